@@ -1,0 +1,58 @@
+// caretaker: the sysop's full-screen editor for the game's data files in the current directory.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "caretaker/shell/main_menu.h"
+#include "kit/charset.h"
+#include "kit/console.h"
+#include "kit/terminal.h"
+
+namespace {
+
+constexpr const char* usage = "usage: caretaker [--help | --version]\n";
+
+int report(const char* what) {
+    std::fprintf(stderr, "caretaker: %s\n", what);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf(
+            "%s\nThe sysop's editor for the Orvane game files in the current directory.\n"
+            "Run it in the game directory, on a terminal of at least 80 x 25.\n\n"
+            "Settings (environment):\n"
+            "  ORVANE_CHARSET      utf8 or cp437 (default: from the locale)\n"
+            "  ORVANE_CONTACT      contact address shown on the quit screen\n"
+            "  ORVANE_SUPPORT_BBS  support board shown on the quit screen\n",
+            usage);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("caretaker %s\n", ORVANE_VERSION);
+        return 0;
+    }
+    if (argc != 1) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+
+    kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, kit::charset_from_environment(),
+                           kit::screen);
+    kit::set_key_source(&terminal);
+    try {
+        caretaker::main_menu();
+    } catch (const kit::EndOfInput&) {
+        // The keyboard went away: end quietly, nothing is left half-written.
+    } catch (const std::exception& e) {
+        terminal.restore();
+        return report(e.what());
+    }
+    terminal.restore();
+    return 0;
+}

@@ -1,0 +1,156 @@
+#include "caretaker/shell/main_menu.h"
+
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "caretaker/shell/quit.h"
+#include "kit/console.h"
+
+namespace caretaker {
+
+namespace {
+
+// Screens still to come return straight to the menu.
+void not_built_yet() {}
+
+// "║" in CP437.
+#define BAR "\xBA"
+
+constexpr std::array<const char*, 7> menu_rows = {
+    "~4  " BAR
+    " [^0V~4]~2ariables Setup        ~4[^0P~4]~2layer Editor         "
+    "~4[^0M~4]~2ail editor/maint     ~4" BAR,
+    "~4  " BAR
+    " [^0I~4]~2gm Setup              ~4[^0S~4]~2ysop's Bunch Editor  "
+    "~4[^0N~4]~2ews editor/maint     ~4" BAR,
+    "~4  " BAR
+    "  ^0 ~4 ~2                      "
+    "~4[^0R~4]~2uling Monster Editor ~4[^0W~4]~2all editor/maint     ~4" BAR,
+    "~4  " BAR
+    " [^0D~4]~2ungeon Setup          ~4[^0E~4]~2nc. Monsters Editor  "
+    "~4 ^0 ~4 ~2                     ~4" BAR,
+    "~4  " BAR
+    "  ^0 ~4 ~2                      ~4[^0T~4]~2own Events Editor    "
+    "~4 ^0 ~4 ~2                     ~4" BAR,
+    "~4  " BAR
+    "  ^0 ~4 ~2                      ~4 ^0 ~4 ~2                     "
+    "~4 ^0 ~4 ~2                     ~4" BAR,
+    "~4  " BAR
+    "  ^0 ~4 ~2                        ~4[^0Q~4]~2uit Program       "
+    "~4 ^0 ~4 ~2                      ~4" BAR,
+};
+
+#undef BAR
+
+constexpr std::array<MenuItem, 12> items = {{
+    {'V', 11, 5, "~4[^0V~4]~2ariables Setup       ", not_built_yet},
+    {'I', 12, 5, "~4[^0I~4]~2gm Setup             ", not_built_yet},
+    {'D', 14, 5, "~4[^0D~4]~2ungeon Setup        ", not_built_yet},
+    {'P', 11, 30, "~4[^0P~4]~2layer Editor        ", not_built_yet},
+    {'S', 12, 30, "~4[^0S~4]~2ysop's Bunch Editor ", not_built_yet},
+    {'R', 13, 30, "~4[^0R~4]~2uling Monster Editor", not_built_yet},
+    {'E', 14, 30, "~4[^0E~4]~2nc. Monsters Editor ", not_built_yet},
+    {'T', 15, 30, "~4[^0T~4]~2own Events Editor   ", not_built_yet},
+    {'Q', 17, 32, "~4[^0Q~4]~2uit Program ", nullptr},
+    {'M', 11, 54, "~4[^0M~4]~2ail editor/maint    ", not_built_yet},
+    {'N', 12, 54, "~4[^0N~4]~2ews editor/maint    ", not_built_yet},
+    {'W', 13, 54, "~4[^0W~4]~2all editor/maint    ", not_built_yet},
+}};
+
+// For each item: the items reached by "8", "2", "4" and "6". Columns wrap up and down;
+// rows wrap left and right over the columns that have an item in that row.
+struct Moves {
+    char from, up, down, left, right;
+};
+constexpr std::array<Moves, 12> moves = {{
+    {'P', 'Q', 'S', 'V', 'M'},
+    {'S', 'P', 'R', 'I', 'N'},
+    {'R', 'S', 'E', 'W', 'W'},
+    {'E', 'R', 'T', 'D', 'D'},
+    {'T', 'E', 'Q', 'T', 'T'},
+    {'Q', 'T', 'P', 'Q', 'Q'},
+    {'V', 'D', 'I', 'M', 'P'},
+    {'I', 'V', 'D', 'N', 'S'},
+    {'D', 'I', 'V', 'E', 'E'},
+    {'M', 'W', 'N', 'P', 'V'},
+    {'N', 'M', 'W', 'S', 'I'},
+    {'W', 'N', 'M', 'R', 'R'},
+}};
+
+const MenuItem* find_item(char letter) {
+    for (const MenuItem& item : items)
+        if (item.letter == letter) return &item;
+    return nullptr;
+}
+
+void draw_menu(const MenuItem& current) {
+    using namespace kit;
+    move_to(screen, 11, 1);
+    for (const char* row : menu_rows) {
+        print_coloured(row);
+        new_line(screen);
+    }
+    move_to(screen, 24, 34);
+    set_colours(screen, 10, 1);
+    print_text(" Ver. " ORVANE_VERSION " ");
+    set_colours(screen, 2, 0);
+    move_to(screen, current.row, current.col);
+    print_highlighted(current.text);
+    set_colours(screen, 2, 0);
+}
+
+}  // namespace
+
+char menu_move(char from, char key) {
+    for (const Moves& m : moves) {
+        if (m.from != from) continue;
+        switch (key) {
+            case '8':
+                return m.up;
+            case '2':
+                return m.down;
+            case '4':
+                return m.left;
+            case '6':
+                return m.right;
+            default:
+                return from;
+        }
+    }
+    return from;
+}
+
+const MenuItem& menu_item(char letter) {
+    return *find_item(letter);
+}
+
+void main_menu() {
+    using namespace kit;
+    const MenuItem* current = find_item('P');
+    show_screen_file("menu1.ans");
+    for (;;) {
+        draw_menu(*current);
+        wait_key();
+        const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(last_key[0])));
+        last_key = std::string(1, key);
+        if (key == '8' || key == '2' || key == '4' || key == '6') {
+            move_to(screen, current->row, current->col);
+            print_coloured(current->text);
+            current = find_item(menu_move(current->letter, key));
+            continue;
+        }
+        const MenuItem* chosen = find_item(key == 13 ? current->letter : key);
+        if (!chosen) continue;
+        if (chosen->letter == 'Q') {
+            if (quit_program()) return;
+        } else {
+            chosen->run();
+        }
+        last_key.clear();
+        show_screen_file("menu1.ans");
+    }
+}
+
+}  // namespace caretaker

@@ -1,0 +1,16 @@
+// A file operation that failed: what() is "FILE: REASON", as the programs report it.
+#pragma once
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace kit {
+
+struct FileError : std::runtime_error {
+    FileError(const std::string& file, int error)
+        : std::runtime_error(file + ": " + std::strerror(error)) {}
+};
+
+}  // namespace kit

@@ -1,0 +1,144 @@
+// The main menu driven by scripts of keys: movement, hot letters, Enter and Quit.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "caretaker/shell/main_menu.h"
+#include "kit/console.h"
+#include "util/temp_dir.h"
+
+namespace {
+
+class MainMenu : public testing::Test {
+  protected:
+    void SetUp() override {
+        testutil::copy_installation_files(dir.path());
+        kit::screen = kit::Screen{};
+        kit::last_key.clear();
+    }
+    void TearDown() override { kit::set_key_source(nullptr); }
+
+    // Runs the menu on the keys; true when it returned (Quit), false when the keys ran out.
+    bool run(const std::string& keys) {
+        kit::ScriptedKeys script(keys);
+        kit::set_key_source(&script);
+        try {
+            caretaker::main_menu();
+            return true;
+        } catch (const kit::ScriptEnd&) {
+            return false;
+        }
+    }
+
+    // The item the bar is on, from the model: the one whose cell is on blue.
+    char highlighted() const {
+        for (char letter : std::string("VIDPSRETQMNW")) {
+            const auto& item = caretaker::menu_item(letter);
+            if (kit::screen.cell(item.row, item.col + 1).bg == 1) return letter;
+        }
+        return '?';
+    }
+
+    testutil::TempDir dir;
+    testutil::InDirectory in_dir{dir.path()};
+};
+
+TEST(MenuMovement, FollowsTheTable) {
+    // From, then the items reached by 8, 2, 4 and 6.
+    const char* table[] = {"PQSVM", "SPRIN", "RSEWW", "ERTDD", "TEQTT", "QTPQQ",
+                           "VDIMP", "IVDNS", "DIVEE", "MWNPV", "NMWSI", "WNMRR"};
+    for (const char* row : table) {
+        EXPECT_EQ(caretaker::menu_move(row[0], '8'), row[1]) << row[0];
+        EXPECT_EQ(caretaker::menu_move(row[0], '2'), row[2]) << row[0];
+        EXPECT_EQ(caretaker::menu_move(row[0], '4'), row[3]) << row[0];
+        EXPECT_EQ(caretaker::menu_move(row[0], '6'), row[4]) << row[0];
+    }
+}
+
+TEST_F(MainMenu, DrawsTheRowsTheLabelAndTheBarOnP) {
+    EXPECT_FALSE(run(""));
+    EXPECT_EQ(kit::screen.row_text(11).substr(0, 78),
+              "  \xBA [V]ariables Setup        [P]layer Editor         [M]ail editor/maint     "
+              "\xBA");
+    EXPECT_EQ(kit::screen.row_text(17).substr(0, 78),
+              "  \xBA                          [Q]uit Program                              \xBA");
+    EXPECT_EQ(kit::screen.row_text(24).substr(33, 11), " Ver. 2.03 ");
+    EXPECT_EQ(kit::screen.cell(24, 34).fg, 10);
+    EXPECT_EQ(kit::screen.cell(24, 34).bg, 1);
+    EXPECT_EQ(highlighted(), 'P');
+}
+
+TEST_F(MainMenu, BarCoversTheDrawnWidthOfItsItem) {
+    struct Width {
+        const char* keys;
+        char item;
+        int width;
+    };
+    for (const Width& w : {Width{"", 'P', 23}, Width{"4", 'V', 24}, Width{"8", 'Q', 15}}) {
+        EXPECT_FALSE(run(w.keys));
+        const auto& item = caretaker::menu_item(w.item);
+        for (int col = item.col; col < item.col + w.width; ++col)
+            EXPECT_EQ(kit::screen.cell(item.row, col).bg, 1) << w.item << " column " << col;
+        EXPECT_EQ(kit::screen.cell(item.row, item.col + w.width).bg, 0) << w.item;
+        EXPECT_EQ(kit::screen.cell(item.row, item.col).fg, 4) << w.item;       // "[" red on blue
+        EXPECT_EQ(kit::screen.cell(item.row, item.col + 1).fg, 10) << w.item;  // hot letter
+    }
+}
+
+TEST_F(MainMenu, KeypadMovesTheBarAndTakesItOffTheOldItem) {
+    struct Move {
+        const char* keys;
+        char lands_on;
+    };
+    for (const Move& m : {Move{"8", 'Q'}, Move{"82", 'P'}, Move{"22224", 'T'}, Move{"22226", 'T'},
+                          Move{"8886", 'E'}, Move{"222664", 'D'}, Move{"8884", 'D'}}) {
+        EXPECT_FALSE(run(m.keys));
+        EXPECT_EQ(highlighted(), m.lands_on) << m.keys;
+        int bars = 0;
+        for (int row = 11; row <= 17; ++row)
+            for (int col = 1; col <= 80; ++col) bars += kit::screen.cell(row, col).bg == 1;
+        EXPECT_GE(bars, 15) << m.keys;
+        EXPECT_LE(bars, 24) << m.keys;  // one item only
+    }
+}
+
+TEST_F(MainMenu, HotLettersRunTheirItemWithoutMovingTheBar) {
+    // Items not built yet return at once; the menu is drawn again with the bar in place.
+    EXPECT_FALSE(run("2n"));
+    EXPECT_EQ(highlighted(), 'S');
+    EXPECT_FALSE(run("2\r"));
+    EXPECT_EQ(highlighted(), 'S');
+    EXPECT_FALSE(run("6zX?"));
+    EXPECT_EQ(highlighted(), 'M');
+}
+
+TEST_F(MainMenu, EnterOnQuitAsksAndAnyKeyButYesReturnsToTheMenu) {
+    EXPECT_FALSE(run("8\r"));
+    EXPECT_EQ(kit::screen.row_text(10).substr(5, 37), "Are you sure you want to quit (y/N) ?");
+    EXPECT_EQ(kit::screen.row_text(8).substr(25, 32), "              QUIT              ");
+    for (const char* keys : {"8\rn", "qN", "q\r", "q8"}) {
+        EXPECT_FALSE(run(keys)) << keys;
+        EXPECT_EQ(kit::screen.row_text(10).substr(5, 10), kit::Screen{}.row_text(10).substr(5, 10))
+            << keys;
+        EXPECT_EQ(kit::screen.row_text(11).substr(5, 10), "[V]ariable") << keys;
+    }
+}
+
+TEST_F(MainMenu, YesShowsTheContactScreenAndTheNextKeyEnds) {
+    EXPECT_FALSE(run("qy"));
+    EXPECT_EQ(kit::screen.row_text(15).substr(5, 51),
+              "Have a problem, comment or suggestion about Orvane?");
+    std::string separator;
+    for (int i = 0; i < 32; ++i) separator += "=-";
+    EXPECT_EQ(kit::screen.row_text(16).substr(5, 64), separator);
+    EXPECT_EQ(kit::screen.row_text(17).substr(5, 31), "Programmers Internet Address:  ");
+    EXPECT_EQ(kit::screen.row_text(18).substr(5, 31), "Support BBS                 :  ");
+    EXPECT_EQ(kit::screen.row_text(19).substr(5, 64), separator);
+    EXPECT_EQ(kit::screen.cell(17, 36).fg, 15);
+    EXPECT_EQ(kit::screen.cell(16, 6).fg, 1);
+    const kit::Screen before = kit::screen;
+    EXPECT_TRUE(run("qYx"));
+    EXPECT_EQ(kit::screen.cells, before.cells);
+}
+
+}  // namespace
