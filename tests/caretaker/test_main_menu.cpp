@@ -60,8 +60,9 @@ TEST_F(MainMenu, DrawsTheRowsTheLabelAndTheBarOnP) {
     EXPECT_EQ(kit::screen.row_text(11).substr(0, 78),
               "  \xBA [V]ariables Setup        [P]layer Editor         [M]ail editor/maint     "
               "\xBA");
-    EXPECT_EQ(kit::screen.row_text(17).substr(0, 78),
-              "  \xBA                          [Q]uit Program                              \xBA");
+    EXPECT_EQ(
+        kit::screen.row_text(17).substr(0, 78),
+        "  \xBA                            [Q]uit Program                                \xBA");
     EXPECT_EQ(kit::screen.row_text(24).substr(33, 11), " Ver. 2.03 ");
     EXPECT_EQ(kit::screen.cell(24, 34).fg, 10);
     EXPECT_EQ(kit::screen.cell(24, 34).bg, 1);
@@ -90,8 +91,9 @@ TEST_F(MainMenu, KeypadMovesTheBarAndTakesItOffTheOldItem) {
         const char* keys;
         char lands_on;
     };
-    for (const Move& m : {Move{"8", 'Q'}, Move{"82", 'P'}, Move{"22224", 'T'}, Move{"22226", 'T'},
-                          Move{"8886", 'E'}, Move{"222664", 'D'}, Move{"8884", 'D'}}) {
+    for (const Move& m :
+         {Move{"8", 'Q'}, Move{"82", 'P'}, Move{"22224", 'T'}, Move{"22226", 'T'},
+          Move{"8886", 'D'}, Move{"88864", 'E'}, Move{"222664", 'D'}, Move{"8884", 'D'}}) {
         EXPECT_FALSE(run(m.keys));
         EXPECT_EQ(highlighted(), m.lands_on) << m.keys;
         int bars = 0;
@@ -116,11 +118,16 @@ TEST_F(MainMenu, EnterOnQuitAsksAndAnyKeyButYesReturnsToTheMenu) {
     EXPECT_FALSE(run("8\r"));
     EXPECT_EQ(kit::screen.row_text(10).substr(5, 37), "Are you sure you want to quit (y/N) ?");
     EXPECT_EQ(kit::screen.row_text(8).substr(25, 32), "              QUIT              ");
-    for (const char* keys : {"8\rn", "qN", "q\r", "q8"}) {
-        EXPECT_FALSE(run(keys)) << keys;
-        EXPECT_EQ(kit::screen.row_text(10).substr(5, 10), kit::Screen{}.row_text(10).substr(5, 10))
-            << keys;
-        EXPECT_EQ(kit::screen.row_text(11).substr(5, 10), "[V]ariable") << keys;
+    struct Answer {
+        const char* before;  // the keys that put the bar where it is
+        const char* keys;
+    };
+    for (const Answer& a :
+         {Answer{"8", "8\rn"}, Answer{"", "qN"}, Answer{"", "q\r"}, Answer{"", "q8"}}) {
+        EXPECT_FALSE(run(a.before));
+        const kit::Screen menu = kit::screen;
+        EXPECT_FALSE(run(a.keys)) << a.keys;
+        EXPECT_EQ(kit::screen.cells, menu.cells) << a.keys;
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Run {
+struct ColourRun {
     int count, fg, bg;
 };
 
@@ -16,8 +16,8 @@ struct Case {
     const char* name;
     std::string text;
     bool highlighted;
-    std::string drawn;      // what appears from row 5, column 1
-    std::vector<Run> runs;  // colours of the drawn characters, in order
+    std::string drawn;            // what appears from row 5, column 1
+    std::vector<ColourRun> runs;  // colours of the drawn characters, in order
     int row_after, col_after;
 };
 
@@ -125,7 +125,7 @@ TEST_P(ColourCode, DrawsTheTextInItsColours) {
     EXPECT_EQ(kit::screen.row_text(5).substr(c.drawn.size()),
               std::string(80 - c.drawn.size(), ' '));
     int col = 1;
-    for (const Run& run : c.runs) {
+    for (const ColourRun& run : c.runs) {
         for (int i = 0; i < run.count; ++i, ++col) {
             EXPECT_EQ(kit::screen.cell(5, col).fg, run.fg) << "column " << col;
             EXPECT_EQ(kit::screen.cell(5, col).bg, run.bg) << "column " << col;

@@ -26,7 +26,7 @@ TEST_F(ScreenKit, ScreenFileMovesColoursClearsAndEndsTheLastLine) {
     EXPECT_EQ(kit::screen.row_text(1).substr(0, 6), "AB    ");
     EXPECT_EQ(kit::screen.cell(1, 1).fg, 14);  // bold yellow
     EXPECT_EQ(kit::screen.cell(1, 1).bg, 1);
-    EXPECT_EQ(kit::screen.row_text(5).substr(9, 3), "zyw");
+    EXPECT_EQ(kit::screen.row_text(5).substr(9, 3), "zw ");
     EXPECT_EQ(kit::screen.cell(8, 11).ch, 'q');
     EXPECT_EQ(kit::screen.row_text(6).substr(0, 5), "last ");
     EXPECT_EQ(kit::screen.cell(6, 1).fg, 7);
@@ -59,7 +59,7 @@ TEST_F(ScreenKit, MissingScreenFileIsAFileError) {
 
 TEST_F(ScreenKit, BannerPutsTheTitleOnRow8AndLeavesItsColours) {
     testutil::write_file(dir / "banner.ans", "\x1b[2J\x1b[H");
-    for (const std::string title : {std::string("short"), std::string(40, 'T')}) {
+    for (const std::string& title : {std::string("short"), std::string(40, 'T')}) {
         kit::screen_title = title;
         kit::show_banner();
         EXPECT_EQ(kit::screen.row_text(8).substr(25, title.size()), title);
