@@ -18,7 +18,7 @@ void not_built_yet() {}
 // "║" in CP437.
 #define BAR "\xBA"
 
-constexpr std::array<const char*, 7> menu_rows = {
+constexpr std::array<const char*, 7> rows = {
     "~4  " BAR
     " [^0V~4]~2ariables Setup        ~4[^0P~4]~2layer Editor         "
     "~4[^0M~4]~2ail editor/maint     ~4" BAR,
@@ -88,7 +88,7 @@ const MenuItem* find_item(char letter) {
 void draw_menu(const MenuItem& current) {
     using namespace kit;
     move_to(screen, 11, 1);
-    for (const char* row : menu_rows) {
+    for (const char* row : rows) {
         print_coloured(row);
         new_line(screen);
     }
@@ -124,6 +124,10 @@ char menu_move(char from, char key) {
 
 const MenuItem& menu_item(char letter) {
     return *find_item(letter);
+}
+
+std::span<const char* const> menu_rows() {
+    return rows;
 }
 
 void main_menu() {

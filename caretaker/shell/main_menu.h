@@ -2,6 +2,8 @@
 // hot letters and Enter to select. Returns when the sysop has confirmed Quit.
 #pragma once
 
+#include <span>
+
 namespace caretaker {
 
 struct MenuItem {
@@ -15,6 +17,8 @@ struct MenuItem {
 // The item reached from `from` by keypad digit `key` ("8", "2", "4", "6").
 char menu_move(char from, char key);
 const MenuItem& menu_item(char letter);
+// The seven colour-coded rows drawn from row 11.
+std::span<const char* const> menu_rows();
 
 void main_menu();
 

@@ -1,0 +1,67 @@
+// Bytes written to the terminal for the main menu: the first frame, and one highlight move
+// with keypad "6", beside the least the move can cost. Prints figures; asserts nothing.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "caretaker/shell/main_menu.h"
+#include "kit/console.h"
+#include "kit/present.h"
+#include "util/temp_dir.h"
+
+namespace {
+
+// The model as the menu leaves it after the keys, waiting for the next one.
+kit::Screen menu_after(const std::string& keys) {
+    kit::screen = kit::Screen{};
+    kit::ScriptedKeys script(keys);
+    kit::set_key_source(&script);
+    try {
+        caretaker::main_menu();
+    } catch (const kit::ScriptEnd&) {
+    }
+    kit::set_key_source(nullptr);
+    return kit::screen;
+}
+
+// Bytes of text in the charset: CP437 as it stands, or each byte as its UTF-8 glyph.
+size_t bytes_in(kit::Charset charset, const std::string& text) {
+    if (charset == kit::Charset::cp437) return text.size();
+    std::string out;
+    for (unsigned char ch : text) {
+        if (ch < 128) {
+            out += static_cast<char>(ch);
+        } else {
+            kit::append_utf8(out, kit::cp437_to_unicode(ch));
+        }
+    }
+    return out.size();
+}
+
+}  // namespace
+
+int main() {
+    testutil::TempDir dir;
+    testutil::copy_installation_files(dir.path());
+    testutil::InDirectory in_dir(dir.path());
+    const std::string screen_file = testutil::read_file(dir / "menu1.ans");
+    std::string rows;
+    for (const char* row : caretaker::menu_rows()) rows += std::string(row) + "\r\n";
+    const kit::Screen first = menu_after("");
+    const kit::Screen moved = menu_after("6");
+
+    for (kit::Charset charset : {kit::Charset::utf8, kit::Charset::cp437}) {
+        const char* name = charset == kit::Charset::utf8 ? "utf8" : "cp437";
+        kit::Shown shown;
+        const size_t first_bytes = kit::present(shown, first, charset).size();
+        const size_t least = kit::least_cost(shown, moved, charset);
+        const size_t move_bytes = kit::present(shown, moved, charset).size();
+        const size_t goal = bytes_in(charset, screen_file) + bytes_in(charset, rows);
+        std::printf(
+            "%-5s first frame %5zu bytes (screen file + menu rows %5zu); "
+            "highlight move %4zu bytes, least %4zu (%.2fx)\n",
+            name, first_bytes, goal, move_bytes, least,
+            static_cast<double>(move_bytes) / static_cast<double>(least));
+    }
+    return 0;
+}
