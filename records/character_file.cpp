@@ -1,0 +1,50 @@
+#include "records/character_file.h"
+
+#include <stdexcept>
+
+#include "records/field.h"
+#include "records/names.h"
+#include "records/rewrite.h"
+
+namespace records {
+
+CurrentRecord current_record;
+
+long count_records(const std::string& file_name) {
+    return RecordFile(file_name, Character::size, Access::read_only).count();
+}
+
+Character read_record(RecordFile& file, long n) {
+    return Character::decode(file.read(n));
+}
+
+void write_record(RecordFile& file, long n, const Character& character) {
+    file.write(n, character.encode());
+}
+
+bool find_by_name(const std::string& file_name, const std::string& name) {
+    current_record = CurrentRecord();
+    RecordFile file(file_name, Character::size);
+    long n = file.find(Character::name_offset, fixed_text(name, Character::name_width));
+    if (n == 0) return false;
+    current_record.character = read_record(file, n);
+    current_record.number = n;
+    current_record.file.emplace(std::move(file));
+    return true;
+}
+
+void save_current_record() {
+    if (!current_record.file) throw std::logic_error("save_current_record without a record");
+    write_record(*current_record.file, current_record.number, current_record.character);
+}
+
+void remove_by_name(const std::string& file_name, const std::string& name) {
+    if (current_record.file && current_record.file->name() == resolve_name(file_name))
+        current_record = CurrentRecord();
+    const std::string key = fixed_text(name, Character::name_width);
+    rewrite_records(file_name, "temp.dat", Character::size, [&](std::string_view record) {
+        return record.substr(Character::name_offset, Character::name_width) != key;
+    });
+}
+
+}  // namespace records

@@ -1,0 +1,127 @@
+#include "records/file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+
+#include <utility>
+
+#include "records/system_calls.h"
+
+namespace records {
+
+FileError::FileError(const std::string& name, int error)
+    : std::runtime_error(name + ": " + strerror(error)), name_(name), error_(error) {}
+
+File File::open(const std::string& name, int flags, mode_t mode) {
+    int fd;
+    do {
+        fd = system_calls.open(name.c_str(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) throw FileError(name, errno);
+    return File(fd, name);
+}
+
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) system_calls.close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        name_ = std::move(other.name_);
+    }
+    return *this;
+}
+
+File::~File() {
+    if (fd_ >= 0) system_calls.close(fd_);
+}
+
+void File::fail() const {
+    throw FileError(name_, errno);
+}
+
+struct stat File::status() const {
+    struct stat st;
+    if (system_calls.fstat(fd_, &st) != 0) fail();
+    return st;
+}
+
+std::int64_t File::size() const {
+    return status().st_size;
+}
+
+std::size_t File::read(char* data, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t got = system_calls.read(fd_, data + done, n - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) fail();
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+std::size_t File::read_at(std::int64_t offset, char* data, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t got =
+            system_calls.pread(fd_, data + done, n - done,
+                               static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) fail();
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+void File::write(std::string_view data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t put = system_calls.write(fd_, data.data() + done, data.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) fail();
+        // A regular file that takes nothing has no room left.
+        if (put == 0) {
+            errno = ENOSPC;
+            fail();
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void File::write_at(std::int64_t offset, std::string_view data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t put =
+            system_calls.pwrite(fd_, data.data() + done, data.size() - done,
+                                static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) fail();
+        if (put == 0) {
+            errno = ENOSPC;
+            fail();
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void File::sync() {
+    int rc;
+    do {
+        rc = system_calls.fsync(fd_);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) fail();
+}
+
+void File::close() {
+    if (fd_ < 0) return;
+    // The descriptor is released even when close reports an error, so it is never retried.
+    int rc = system_calls.close(std::exchange(fd_, -1));
+    if (rc != 0 && errno != EINTR) fail();
+}
+
+}  // namespace records

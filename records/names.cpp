@@ -1,0 +1,51 @@
+#include "records/names.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "records/file.h"
+
+namespace records {
+
+std::string lower_case(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::vector<std::string> directory_entries() {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("."), closedir);
+    if (!dir) throw FileError(".", errno);
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = readdir(dir.get())) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
+        errno = 0;
+    }
+    if (errno != 0) throw FileError(".", errno);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> all_spellings(const std::string& name) {
+    const std::string wanted = lower_case(name);
+    std::vector<std::string> found;
+    for (std::string& entry : directory_entries())
+        if (lower_case(entry) == wanted) found.push_back(std::move(entry));
+    return found;
+}
+
+std::string resolve_name(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    struct stat st;
+    if (lstat(name.c_str(), &st) == 0) return name;
+    std::vector<std::string> found = all_spellings(name);
+    return found.empty() ? lower_case(name) : found.front();
+}
+
+}  // namespace records

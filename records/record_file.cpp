@@ -1,0 +1,58 @@
+#include "records/record_file.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "records/field.h"
+#include "records/names.h"
+
+namespace records {
+
+RecordFile::RecordFile(const std::string& name, std::size_t record_size, Access access)
+    : file_(File::open(resolve_name(name),
+                       (access == Access::read_only ? O_RDONLY : O_RDWR) | O_CREAT)),
+      record_size_(record_size) {}
+
+long RecordFile::count() const {
+    return static_cast<long>(file_.size() / static_cast<std::int64_t>(record_size_));
+}
+
+std::string RecordFile::read(long n) {
+    std::string bytes(record_size_, ' ');
+    if (n < 1 || n > count()) return bytes;
+    std::size_t got = file_.read_at((n - 1) * static_cast<std::int64_t>(record_size_), bytes.data(),
+                                    record_size_);
+    // The file shrank under us; what is missing reads as blanks.
+    if (got < record_size_) bytes.replace(got, std::string::npos, record_size_ - got, ' ');
+    return bytes;
+}
+
+long RecordFile::find(std::size_t offset, std::string_view field) {
+    const long count = this->count();
+    const long per_block = std::max<long>(1, static_cast<long>((1 << 20) / record_size_));
+    std::string block;
+    for (long first = 1; first <= count; first += per_block) {
+        const long records = std::min(per_block, count - first + 1);
+        block.resize(static_cast<std::size_t>(records) * record_size_);
+        std::size_t got = file_.read_at((first - 1) * static_cast<std::int64_t>(record_size_),
+                                        block.data(), block.size());
+        for (long i = 0; i < records; ++i) {
+            std::size_t at = static_cast<std::size_t>(i) * record_size_;
+            if (at + record_size_ > got) return 0;
+            if (std::string_view(block).substr(at + offset, field.size()) == field)
+                return first + i;
+        }
+    }
+    return 0;
+}
+
+void RecordFile::write(long n, std::string_view bytes) {
+    check_record_size(bytes, record_size_, "file");
+    if (n < 1 || n > count() + 1)
+        throw std::out_of_range(name() + ": record " + std::to_string(n) + " past the end");
+    file_.write_at((n - 1) * static_cast<std::int64_t>(record_size_), bytes);
+}
+
+}  // namespace records

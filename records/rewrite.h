@@ -1,0 +1,27 @@
+// The whole-file rewrite of a record file (removing a character, packing the mail): the
+// records to keep are streamed in blocks of about 1 MiB into the scratch file, which always
+// starts empty; the scratch file is flushed to disk, given the original's permissions and
+// owner, and renamed over the original in one step; then the directory is flushed. Cut short
+// at any moment, the directory holds the old file or the new one. On a failure the scratch
+// file is removed, the original is left as it was, and the FileError is thrown on.
+//
+// A partial record at the end of the original is not a record and is not offered to `keep`:
+// its bytes are copied unchanged to the end of the new file, so a rewrite loses no byte it
+// does not understand (and the tail stays where an append will overwrite it).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace records {
+
+// Rewrites the record file `name` with the records for which `keep` is true, in their order,
+// through the scratch file `scratch_name` (both in the current directory, matched without
+// regard to case; a missing original counts as empty). Returns the number of records kept.
+long rewrite_records(const std::string& name, const std::string& scratch_name,
+                     std::size_t record_size,
+                     const std::function<bool(std::string_view record)>& keep);
+
+}  // namespace records

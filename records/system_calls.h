@@ -1,0 +1,30 @@
+// The thin seam over the system calls that the file layer makes. Every call of records/ goes
+// through `system_calls`; a test may replace single entries to inject failures or short
+// transfers, and must put the old table back (copy it before, assign it after).
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace records {
+
+struct SystemCalls {
+    int (*open)(const char* path, int flags, mode_t mode);
+    ssize_t (*read)(int fd, void* data, size_t n);
+    ssize_t (*pread)(int fd, void* data, size_t n, off_t offset);
+    ssize_t (*write)(int fd, const void* data, size_t n);
+    ssize_t (*pwrite)(int fd, const void* data, size_t n, off_t offset);
+    int (*fsync)(int fd);
+    int (*close)(int fd);
+    int (*fstat)(int fd, struct stat* st);
+    int (*fchmod)(int fd, mode_t mode);
+    int (*fchown)(int fd, uid_t owner, gid_t group);
+    int (*rename)(const char* from, const char* to);
+    int (*unlink)(const char* path);
+};
+
+extern SystemCalls system_calls;
+// The table of the real calls, for a test that wants to forward to them.
+extern const SystemCalls real_system_calls;
+
+}  // namespace records

@@ -1,0 +1,9 @@
+# The probe the fault tests run under strace: remove_by_name as a program of its own.
+add_executable(remove_probe ${CMAKE_CURRENT_LIST_DIR}/remove_probe.cpp)
+target_link_libraries(remove_probe PRIVATE records)
+if(TARGET records_tests)
+    add_dependencies(records_tests remove_probe)
+endif()
+if(TARGET bench_rewrite)
+    add_dependencies(bench_rewrite remove_probe tidyup)
+endif()

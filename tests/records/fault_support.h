@@ -1,0 +1,225 @@
+// Running built programs from tests, and the fault matrix for whole-file rewrites: for each
+// system call and each of its occurrences k in the program's own work, strace stops the
+// program there (SIGKILL) or makes the call fail (ENOSPC, EIO), and the directory is checked:
+// the old file or the new one, never less; a failure reported as "PROGRAM: FILE: REASON" with
+// the original untouched and no scratch file.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "util/temp_dir.h"
+
+namespace faults {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;  // exit status, or -1 when killed by a signal
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+
+// Runs argv[0] (looked up in PATH) in `dir` and collects its output.
+inline RunResult run_program(const std::vector<std::string>& argv, const fs::path& dir) {
+    testutil::TempDir outputs;
+    const std::string out_path = (outputs / "out").string();
+    const std::string err_path = (outputs / "err").string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir.c_str()) != 0)
+            _exit(126);
+        // The leak checker cannot work under strace; it has nothing to say about faults.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    RunResult result;
+    int wstatus = 0;
+    if (pid < 0 || waitpid(pid, &wstatus, 0) != pid) return result;
+    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+    result.out = testutil::read_file(out_path);
+    result.err = testutil::read_file(err_path);
+    return result;
+}
+
+// Empty when strace can trace here; otherwise why not, for GTEST_SKIP.
+inline std::string strace_unusable() {
+    testutil::TempDir dir;
+    RunResult r = run_program({"strace", "-o", (dir / "log").string(), "true"}, dir.path());
+    if (r.status == 127)
+        return "strace is not installed; install it (the CI installs it) to run the fault tests";
+    if (r.status != 0) return "strace cannot trace here: " + r.err;
+    return "";
+}
+
+// The regular files of `dir`, by name, with their contents.
+inline std::map<std::string, std::string> snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir))
+        files[e.path().filename().string()] = testutil::read_file(e.path());
+    return files;
+}
+
+struct RewriteCase {
+    std::vector<std::string> command;  // the program and its arguments
+    std::string program;               // prefix of its error messages
+    std::string file;                  // the file rewritten
+    std::string scratch;               // its scratch file
+    std::string old_bytes;             // the file before
+    std::string new_bytes;             // the file after a successful run
+    // Fills a fresh directory; the file rewritten is written by the matrix itself.
+    std::function<void(const fs::path&)> setup = [](const fs::path&) {};
+    // Files other than `file` and `scratch` that a run may leave (today's day file).
+    std::set<std::string> others;
+};
+
+struct Occurrences {
+    int skip = 0;   // occurrences before the program's own work (the loader, the C library)
+    int total = 0;  // all occurrences in a clean run
+};
+
+inline std::vector<std::string> log_lines(const fs::path& log) {
+    std::vector<std::string> lines;
+    std::istringstream in(testutil::read_file(log));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Counts the calls of a clean traced run. The program's own work starts at its first open of a
+// name relative to the current directory; everything before is the loader's and the library's.
+inline std::map<std::string, Occurrences> count_calls(const RewriteCase& c,
+                                                      const std::vector<std::string>& calls) {
+    testutil::TempDir dir, logs;
+    c.setup(dir.path());
+    testutil::write_file(dir / c.file, c.old_bytes);
+    std::string set;
+    for (const auto& s : calls) set += (set.empty() ? "" : ",") + s;
+    std::vector<std::string> argv = {"strace", "-o", (logs / "log").string(), "-e", "trace=" + set};
+    argv.insert(argv.end(), c.command.begin(), c.command.end());
+    RunResult r = run_program(argv, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::map<std::string, Occurrences> counts;
+    bool started = false;
+    for (const std::string& line : log_lines(logs / "log")) {
+        if (line.rfind("openat(AT_FDCWD, \"", 0) == 0 && line[18] != '/') started = true;
+        std::string name = line.substr(0, line.find('('));
+        if (!counts.count(name) && std::find(calls.begin(), calls.end(), name) == calls.end())
+            continue;
+        ++counts[name].total;
+        if (!started) ++counts[name].skip;
+    }
+    return counts;
+}
+
+inline std::string reason(const char* mode) {
+    if (std::string(mode) == "ENOSPC") return strerror(ENOSPC);
+    return strerror(EIO);
+}
+
+// One injected run: `mode` is "SIGKILL", "ENOSPC" or "EIO". Returns false when occurrence k
+// was never reached.
+inline bool inject_once(const RewriteCase& c, const std::string& call, int k,
+                        const std::string& mode) {
+    SCOPED_TRACE(call + " #" + std::to_string(k) + " " + mode);
+    testutil::TempDir dir, logs;
+    c.setup(dir.path());
+    testutil::write_file(dir / c.file, c.old_bytes);
+    const std::string action = mode == "SIGKILL" ? "signal=SIGKILL" : "error=" + mode;
+    const std::string log = (logs / "log").string();
+    std::vector<std::string> argv = {
+        "strace",
+        "-o",
+        log,
+        "-e",
+        "trace=" + call + ",rename",
+        "-e",
+        "inject=" + call + ":" + action + ":when=" + std::to_string(k)};
+    argv.insert(argv.end(), c.command.begin(), c.command.end());
+    RunResult r = run_program(argv, dir.path());
+
+    const std::string trace = testutil::read_file(log);
+    const bool killed = trace.find("+++ killed by SIGKILL") != std::string::npos;
+    const bool injected = killed || trace.find("(INJECTED)") != std::string::npos;
+    // Where the rename stands: not yet reached, done, or cut at its entry (either outcome).
+    bool renamed = false, maybe_renamed = false;
+    for (const std::string& line : log_lines(log)) {
+        if (line.rfind("rename(", 0) != 0) continue;
+        if (line.find(") = 0") != std::string::npos) renamed = true;
+        if (line.find("= ?") != std::string::npos) maybe_renamed = true;
+    }
+
+    auto files = snapshot(dir.path());
+    for (const auto& [name, bytes] : files)
+        EXPECT_TRUE(name == c.file || name == c.scratch || c.others.count(name)) << name;
+    EXPECT_TRUE(files.count(c.file)) << "the file is gone";
+    const std::string now = files[c.file];
+    EXPECT_TRUE(now == c.old_bytes || now == c.new_bytes) << "neither the old nor the new file";
+    if (!renamed && !maybe_renamed) EXPECT_EQ(now, c.old_bytes) << "replaced before the rename";
+    if (renamed) EXPECT_EQ(now, c.new_bytes);
+
+    if (mode == "SIGKILL") {
+        if (!injected) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            return false;
+        }
+        // The next run finishes the job, whatever the killed one left behind.
+        RunResult again = run_program(c.command, dir.path());
+        EXPECT_EQ(again.status, 0) << again.err;
+        auto after = snapshot(dir.path());
+        EXPECT_EQ(after[c.file], c.new_bytes);
+        EXPECT_FALSE(after.count(c.scratch)) << "scratch file left by the second run";
+        return true;
+    }
+    EXPECT_FALSE(files.count(c.scratch)) << "scratch file left";
+    if (r.status == 0) {
+        // Only a failed stat (the name is then looked up by listing) or the close of a
+        // directory listing may be shrugged off; the result must then be whole.
+        EXPECT_TRUE(!injected || call == "close" || call == "newfstatat")
+            << "failure of " << call << " not reported";
+        EXPECT_EQ(now, c.new_bytes);
+    } else {
+        EXPECT_EQ(r.status, 1) << r.err;
+        const std::string prefix = c.program + ": ";
+        const std::string suffix = ": " + reason(mode.c_str()) + "\n";
+        EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
+        EXPECT_TRUE(r.err.size() > suffix.size() &&
+                    r.err.compare(r.err.size() - suffix.size(), suffix.size(), suffix) == 0)
+            << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    return injected;
+}
+
+// Every occurrence of every call in `calls`, in each mode.
+inline void run_matrix(const RewriteCase& c, const std::vector<std::string>& calls) {
+    const auto counts = count_calls(c, calls);
+    for (const std::string& call : calls) {
+        auto it = counts.find(call);
+        if (it == counts.end()) continue;
+        for (const char* mode : {"SIGKILL", "ENOSPC", "EIO"})
+            for (int k = it->second.skip + 1; k <= it->second.total; ++k)
+                if (!inject_once(c, call, k, mode)) break;
+    }
+}
+
+}  // namespace faults

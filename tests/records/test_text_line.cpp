@@ -1,0 +1,94 @@
+// Line files and the day-file name.
+#include <gtest/gtest.h>
+
+#include "records/date.h"
+#include "records/field.h"
+#include "records/text_line.h"
+#include "util/temp_dir.h"
+
+namespace records {
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::read_file;
+using testutil::write_file;
+
+class TextLineTest : public ::testing::Test {
+  protected:
+    testutil::TempDir dir;
+    testutil::InDirectory in{dir.path()};
+    void TearDown() override { set_fixed_date(std::nullopt); }
+};
+
+TEST_F(TextLineTest, DayFileName) {
+    struct Case {
+        const char* date;
+        const char* name;
+    } cases[] = {
+        {"07-07-2024", "07.dat"}, {"12-31-1999", "31.dat"}, {"01-01-2000", "01.dat"},
+        {"02-10-2031", "10.dat"}, {"11-09-2024", "09.dat"},
+    };
+    for (const auto& c : cases) {
+        set_fixed_date(c.date);
+        EXPECT_EQ(day_file_name(), c.name) << c.date;
+    }
+    for (int d = 1; d <= 31; ++d) {
+        const std::string name = day_file_name(d);
+        EXPECT_EQ(name.size(), 6u) << "no name without its leading zero";
+        EXPECT_EQ(std::stoi(name), d);
+    }
+}
+
+TEST_F(TextLineTest, ClockDateHasItsForm) {
+    const std::string today = date_text();
+    ASSERT_EQ(today.size(), 10u);
+    EXPECT_EQ(today[2], '-');
+    EXPECT_EQ(today[5], '-');
+    EXPECT_EQ(day_file_name(), today.substr(3, 2) + ".dat");
+}
+
+TEST_F(TextLineTest, AppendPadsAndCuts) {
+    EXPECT_EQ(line_count("wall.dat"), 0);
+    EXPECT_TRUE(fs::exists("wall.dat"));
+    const std::string twenty = "> twenty characters.";
+    const std::string eighty(80, 'e');
+    append_line("WALL.DAT", twenty);
+    append_line("wall.dat", eighty);
+    EXPECT_EQ(line_count("wall.dat"), 2);
+    EXPECT_EQ(read_file("wall.dat"), twenty + std::string(55, ' ') + std::string(75, 'e'));
+    EXPECT_EQ(get_line("wall.dat", 1), fixed_text(twenty, 75));
+    EXPECT_EQ(get_line("wall.dat", 3), std::string(75, ' '));
+    put_line("wall.dat", 1, "|");
+    EXPECT_EQ(get_line("wall.dat", 1), fixed_text("|", 75));
+}
+
+TEST_F(TextLineTest, ReplaceLineFirstMatchOnly) {
+    auto line = [](const std::string& t) { return fixed_text(t, 75); };
+    struct Case {
+        std::string old_text;
+        bool replaced;
+        std::string after;
+    } cases[] = {
+        {"> same", true, line("> one") + line("> new") + line("> x") + line("> same")},
+        {line("> same"), true, line("> one") + line("> new") + line("> x") + line("> same")},
+        {"> sam", false, line("> one") + line("> same") + line("> x") + line("> same")},
+        {"> absent", false, line("> one") + line("> same") + line("> x") + line("> same")},
+    };
+    for (const auto& c : cases) {
+        write_file("rn.dat", line("> one") + line("> same") + line("> x") + line("> same"));
+        EXPECT_EQ(replace_line("rn.dat", c.old_text, "> new"), c.replaced) << c.old_text;
+        EXPECT_EQ(read_file("rn.dat"), c.after) << c.old_text;
+    }
+}
+
+TEST_F(TextLineTest, OpenFileOverloadsForOnePass) {
+    write_file("07.dat", fixed_text("> damn", 75) + fixed_text("> fine", 75));
+    RecordFile file("07.dat", TextLine::size);
+    for (long n = 1; n <= file.count(); ++n)
+        if (get_line(file, n).find("damn") != std::string::npos) put_line(file, n, "> ****");
+    file.close();
+    EXPECT_EQ(read_file("07.dat"), fixed_text("> ****", 75) + fixed_text("> fine", 75));
+}
+
+}  // namespace
+}  // namespace records

@@ -1,0 +1,41 @@
+// tidyup: the board's maintenance run in the game directory. Deletes the news of every day
+// but today and packs the mail; silent on success.
+#include <iostream>
+
+#include "tidyup/tidyup.h"
+
+namespace {
+
+const char usage[] = "usage: tidyup [--help | --version]\n";
+
+const char help[] =
+    "usage: tidyup [--help | --version]\n"
+    "Maintenance of the game in the current directory: deletes the day files of every\n"
+    "day but today (01.dat to 31.dat) and packs mail.dat, dropping the messages whose\n"
+    "From field is blank. Shows nothing when it succeeds.\n";
+
+int print(const char* text) {
+    std::cout << text << std::flush;
+    if (std::cout) return 0;
+    std::cerr << "tidyup: standard output: write error\n";
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--help") return print(help);
+    if (argc == 2 && std::string(argv[1]) == "--version")
+        return print("tidyup " ORVANE_VERSION "\n");
+    if (argc > 1) {
+        std::cerr << usage;
+        return 2;
+    }
+    try {
+        tidyup::run();
+    } catch (const std::exception& e) {
+        std::cerr << "tidyup: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
