@@ -1,0 +1,166 @@
+// Presenting the model: one pass over the cells in screen order, choosing for each gap
+// between changed cells the cheaper of a cursor move or rewriting the gap.
+#include "kit/present.h"
+
+#include <array>
+#include <string_view>
+
+namespace kit {
+
+namespace {
+
+constexpr int last_cell = screen_rows * screen_cols - 1;  // (25, 80): never written
+constexpr int longest_move = 8;  // ESC[25;80H: no longer gap can be cheaper to rewrite
+
+// PC colour numbers (1 blue, 4 red) in the order of the ANSI colours (31 red, 34 blue).
+constexpr int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+struct Pen {
+    int fg;
+    int bg;
+};
+
+// The smallest SGR change from pen `from` to colours `to` (empty when nothing changes).
+// Bold and blink can only be turned off by a reset, so that is the only time one is sent.
+std::string sgr(Pen from, Pen to) {
+    if (from.fg == to.fg && from.bg == to.bg) return {};
+    bool bold = to.fg & 8, blink = to.fg & 16;
+    std::string params;
+    auto add = [&](int value) {
+        if (!params.empty()) params += ';';
+        params += std::to_string(value);
+    };
+    if (((from.fg & 8) && !bold) || ((from.fg & 16) && !blink)) {
+        add(0);
+        from = Pen{7, 0};
+    }
+    if (bold && !(from.fg & 8)) add(1);
+    if (blink && !(from.fg & 16)) add(5);
+    if ((to.fg & 7) != (from.fg & 7)) add(30 + ansi_colour[to.fg & 7]);
+    if (to.bg != from.bg) add(40 + ansi_colour[to.bg & 7]);
+    if (params.empty()) return {};
+    return "\x1b[" + params + "m";
+}
+
+std::string move(int row, int col) {
+    if (row == 1 && col == 1) return "\x1b[H";
+    if (col == 1) return "\x1b[" + std::to_string(row) + "H";
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+}
+
+void append_cell(std::string& out, unsigned char ch, Charset charset) {
+    if (charset == Charset::utf8) {
+        append_utf8(out, cp437_to_unicode(ch));
+    } else {
+        out += static_cast<char>(cp437_stand_in(ch));
+    }
+}
+
+size_t cell_bytes(unsigned char ch, Charset charset) {
+    std::string out;
+    append_cell(out, ch, charset);
+    return out.size();
+}
+
+Pen pen_of(const Cell& cell) {
+    return Pen{cell.fg, cell.bg};
+}
+
+bool differs(const Shown& shown, const Screen& model, int i) {
+    return i != last_cell && !(shown.screen.cells[i] == model.cells[i]);
+}
+
+// The cursor index after writing cell i; -1 after column 80, where terminals disagree.
+int after_write(int i) {
+    return (i % screen_cols == screen_cols - 1) ? -1 : i + 1;
+}
+
+int cursor_index(const Screen& s) {
+    return (s.row - 1) * screen_cols + (s.col - 1);
+}
+
+}  // namespace
+
+unsigned char cp437_stand_in(unsigned char b) {
+    // Printable look-alikes for the glyphs of 0..31 (0 stays a blank); 127, the house, as "^".
+    static constexpr std::array<unsigned char, 32> stand_ins = {
+        ' ', 'o', 'o', '*', '*', '*', '*',  0xF9, 0xDB, 'o', 0xDB, 'o', 'o', 'd', 'd', '*',
+        '>', '<', '|', '!', 'P', 'S', 0xDC, '|',  '^',  'v', '>',  '<', 'L', '-', '^', 'v'};
+    if (b < 32) return stand_ins[b];
+    if (b == 127) return '^';
+    return b;
+}
+
+std::string present(Shown& shown, const Screen& model, Charset charset) {
+    std::string out;
+    Screen& now = shown.screen;
+    if (!shown.known) {
+        out = "\x1b[0m\x1b[2J\x1b[H";
+        now = Screen{};  // blanks, cursor home, pen 7 on 0
+        shown.known = true;
+    }
+    Pen pen{now.fg, now.bg};
+    int cursor = cursor_index(now);
+    for (int i = 0; i < last_cell; ++i) {
+        if (!differs(shown, model, i)) continue;
+        const Cell& cell = model.cells[i];
+        if (cursor != i) {
+            // Rewrite a short gap on the same row when that is cheaper than moving.
+            std::string gap;
+            Pen gap_pen = pen;
+            bool same_row = cursor >= 0 && cursor < i && cursor / screen_cols == i / screen_cols;
+            if (same_row && i - cursor <= longest_move) {
+                for (int j = cursor; j < i; ++j) {
+                    gap += sgr(gap_pen, pen_of(now.cells[j]));
+                    gap_pen = pen_of(now.cells[j]);
+                    append_cell(gap, now.cells[j].ch, charset);
+                }
+            }
+            std::string jump = move(i / screen_cols + 1, i % screen_cols + 1);
+            if (same_row && i - cursor <= longest_move &&
+                gap.size() + sgr(gap_pen, pen_of(cell)).size() <
+                    jump.size() + sgr(pen, pen_of(cell)).size()) {
+                out += gap;
+                pen = gap_pen;
+            } else {
+                out += jump;
+            }
+        }
+        out += sgr(pen, pen_of(cell));
+        pen = pen_of(cell);
+        append_cell(out, cell.ch, charset);
+        now.cells[i] = cell;
+        cursor = after_write(i);
+    }
+    int target = cursor_index(model);
+    if (cursor != target) out += move(model.row, model.col);
+    now.row = model.row;
+    now.col = model.col;
+    now.wrap_pending = false;
+    now.fg = pen.fg;
+    now.bg = pen.bg;
+    return out;
+}
+
+std::size_t least_cost(const Shown& shown, const Screen& model, Charset charset) {
+    Shown from = shown;
+    size_t cost = 0;
+    if (!from.known) {
+        cost = std::string_view("\x1b[0m\x1b[2J\x1b[H").size();
+        from.screen = Screen{};
+    }
+    Pen pen{from.screen.fg, from.screen.bg};
+    int cursor = from.known ? cursor_index(from.screen) : 0;
+    for (int i = 0; i < last_cell; ++i) {
+        if (!differs(from, model, i)) continue;
+        const Cell& cell = model.cells[i];
+        if (cursor != i) cost += move(i / screen_cols + 1, i % screen_cols + 1).size();
+        cost += sgr(pen, pen_of(cell)).size() + cell_bytes(cell.ch, charset);
+        pen = pen_of(cell);
+        cursor = after_write(i);
+    }
+    if (cursor != cursor_index(model)) cost += move(model.row, model.col).size();
+    return cost;
+}
+
+}  // namespace kit

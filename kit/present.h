@@ -1,0 +1,35 @@
+// The presenter: the bytes that turn what the terminal shows into the screen model.
+// It writes only the cells that differ, with absolute cursor positioning (ESC[r;cH) and
+// SGR colours, and never a cell as a control byte. The bottom-right cell (25, 80) is
+// never written: an ANSI-BBS terminal wraps at once after column 80 and would scroll.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "kit/charset.h"
+#include "kit/screen.h"
+
+namespace kit {
+
+// What the terminal shows: the cells, the real cursor (row, col) and the pen (fg, bg).
+struct Shown {
+    Screen screen;
+    bool known = false;  // false at start (or after a resize): the next present clears first
+};
+
+// The bytes that make the terminal show model, after which shown matches it.
+// The first present (shown.known false) starts ESC[0m ESC[2J ESC[H and then writes the
+// cells that differ from a blank screen. Ends with the real cursor on the model's cursor.
+std::string present(Shown& shown, const Screen& model, Charset charset);
+
+// The least the change can cost in bytes: each changed cell, a cursor move before each run
+// of changed cells that does not follow on from the one before, the colour changes between
+// them, and the final cursor placement. The presenter can come in below it where rewriting
+// a short gap of unchanged cells is cheaper than a move.
+std::size_t least_cost(const Shown& shown, const Screen& model, Charset charset);
+
+// The byte that stands for a control byte (0..31, 127) in CP437 output.
+unsigned char cp437_stand_in(unsigned char b);
+
+}  // namespace kit

@@ -1,0 +1,205 @@
+// Pseudo-terminal harness: posix_openpt, a child in its own session with the slave as
+// its controlling terminal, and non-blocking reads of the master with timeouts.
+#include "util/pty.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace testutil {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error(what + ": " + strerror(errno));
+}
+
+std::vector<std::string> merged_environment(const std::vector<std::string>& extra) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const auto& x : extra) replaced |= x.substr(0, x.find('=')) == name;
+        if (!replaced) env.push_back(entry);
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+}  // namespace
+
+PtyProcess::PtyProcess(const PtyOptions& options) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0) fail("posix_openpt");
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0) fail("grantpt");
+    std::string slave_name = ptsname(master_);
+    slave_ = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+    if (slave_ < 0) fail(slave_name);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ioctl(master_, TIOCSWINSZ, &size);
+    tcgetattr(slave_, &before_);
+
+    int input[2] = {-1, -1};
+    if (options.stdin_closed_pipe && pipe(input) != 0) fail("pipe");
+    int errors[2] = {-1, -1};
+    if (options.stderr_pipe && pipe(errors) != 0) fail("pipe");
+
+    std::vector<std::string> env = merged_environment(options.env);
+    std::vector<char*> envp, argv;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = options.argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string cwd = options.cwd.string();
+
+    pid_ = fork();
+    if (pid_ < 0) fail("fork");
+    if (pid_ == 0) {
+        setsid();
+        int tty = open(slave_name.c_str(), O_RDWR);
+        if (tty < 0) _exit(126);
+        ioctl(tty, TIOCSCTTY, 0);
+        dup2(options.stdin_closed_pipe ? input[0] : tty, 0);
+        dup2(tty, 1);
+        dup2(options.stderr_pipe ? errors[1] : tty, 2);
+        for (int fd = 3; fd < 256; ++fd) close(fd);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    if (options.stdin_closed_pipe) {
+        close(input[0]);
+        close(input[1]);
+    }
+    if (options.stderr_pipe) {
+        close(errors[1]);
+        stderr_ = errors[0];
+        fcntl(stderr_, F_SETFL, O_NONBLOCK);
+    }
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+}
+
+PtyProcess::~PtyProcess() {
+    if (pid_ > 0 && !reaped_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+    if (stderr_ >= 0) close(stderr_);
+}
+
+void PtyProcess::write(std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            drain(10);
+        } else {
+            fail("write to pty");
+        }
+    }
+}
+
+void PtyProcess::drain(int wait_ms) {
+    if (master_ < 0) return;
+    pollfd fd{master_, POLLIN, 0};
+    if (poll(&fd, 1, wait_ms) <= 0) return;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0) return;
+        output_.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+const std::string& PtyProcess::read(std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+        drain(10);
+    } while (std::chrono::steady_clock::now() < end);
+    return output_;
+}
+
+bool PtyProcess::read_until(std::string_view text, std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (output_.find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        drain(10);
+    }
+    return true;
+}
+
+termios PtyProcess::settings() const {
+    termios t{};
+    if (tcgetattr(slave_, &t) != 0) fail("tcgetattr");
+    return t;
+}
+
+void PtyProcess::close_master() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+}
+
+void PtyProcess::signal(int sig) {
+    if (kill(pid_, sig) != 0) fail("kill");
+}
+
+std::optional<int> PtyProcess::wait(std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        rusage usage{};
+        pid_t done = wait4(pid_, &status, WNOHANG, &usage);
+        if (done == pid_) {
+            reaped_ = true;
+            cpu_seconds_ =
+                static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+            drain(0);
+            return status;
+        }
+        if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+        if (master_ >= 0) {
+            drain(5);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+}
+
+std::string PtyProcess::stderr_text() {
+    if (stderr_ >= 0) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(stderr_, buffer, sizeof buffer)) > 0)
+            errors_.append(buffer, static_cast<size_t>(n));
+    }
+    return errors_;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+}  // namespace testutil
