@@ -18,7 +18,7 @@ namespace {
 constexpr int escape_wait_ms = 100;
 constexpr auto present_interval = std::chrono::milliseconds(100);
 // Colours reset, cursor shown, and the cursor below the picture for the shell's prompt.
-constexpr std::string_view farewell = "\x1b[0m\x1b[?25h\x1b[25H\r\n";
+constexpr std::string_view farewell = "\x1b[0m\x1b[?25h\x1b[25H\n";
 
 // What the signal handlers need, set while a Terminal is active.
 int signal_in_fd = -1;

@@ -1,6 +1,6 @@
 // A tiny program on the real terminal for the fault tests: draws a picture, reads keys
 // until "q", then prints the key codes it got. "--fail" ends with a file error after the
-// first key wait; "--busy" presents progress in a loop until a signal ends it.
+// first key wait, as a missing screen file would.
 #include <unistd.h>
 
 #include <cstring>
@@ -32,12 +32,6 @@ int main(int argc, char** argv) {
         draw("name: \x1b[2J\x07", 3, 7, 0);
         kit::move_to(model, 5, 1);
         terminal.present();
-        if (mode == "--busy") {
-            for (unsigned long i = 0;; ++i) {
-                draw("working " + std::to_string(i), 4, 10, 0);
-                terminal.present_if_due();
-            }
-        }
         for (;;) {
             unsigned char key = terminal.next_key();
             if (mode == "--fail") throw std::runtime_error("menu1.ans: No such file or directory");

@@ -81,6 +81,7 @@ PtyProcess::PtyProcess(const PtyOptions& options) {
         dup2(options.stderr_pipe ? errors[1] : tty, 2);
         for (int fd = 3; fd < 256; ++fd) close(fd);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        if (options.ignore_sighup) ::signal(SIGHUP, SIG_IGN);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -175,7 +176,12 @@ std::optional<int> PtyProcess::wait(std::chrono::milliseconds timeout) {
             cpu_seconds_ =
                 static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-            drain(0);
+            // The last output can reach the master a moment after the exit.
+            size_t before;
+            do {
+                before = output_.size();
+                drain(50);
+            } while (output_.size() != before);
             return status;
         }
         if (std::chrono::steady_clock::now() >= end) return std::nullopt;

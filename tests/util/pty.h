@@ -20,6 +20,7 @@ struct PtyOptions {
     std::vector<std::string> env;    // "NAME=value", added to (or replacing in) ours
     bool stdin_closed_pipe = false;  // stdin an empty pipe whose writer is closed
     bool stderr_pipe = true;         // stderr kept apart, read with stderr_text()
+    bool ignore_sighup = false;      // started as under nohup
 };
 
 class PtyProcess {

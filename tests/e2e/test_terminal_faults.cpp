@@ -1,0 +1,147 @@
+// The built caretaker (and the terminal probe) on a real pseudo-terminal when things go
+// wrong: the terminal goes away, stdin is a closed pipe, a signal arrives, a screen file
+// is missing. The terminal's settings must be as before, and the program must not spin.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "util/pty.h"
+#include "util/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string caretaker = ORVANE_BIN_DIR "/caretaker";
+const std::string probe = ORVANE_BIN_DIR "/terminal_probe";
+// A program that has taken the keyboard turns echo and canonical input off.
+bool raw_mode(const termios& t) {
+    return !(t.c_lflag & ECHO) && !(t.c_lflag & ICANON);
+}
+
+class TerminalFaults : public ::testing::Test {
+  protected:
+    testutil::TempDir dir;
+
+    std::unique_ptr<testutil::PtyProcess> start(const std::string& program,
+                                                std::vector<std::string> args = {},
+                                                bool stdin_closed_pipe = false,
+                                                bool hangup_ignored = false) {
+        testutil::PtyOptions options;
+        options.cwd = dir.path();
+        options.argv = {program};
+        options.argv.insert(options.argv.end(), args.begin(), args.end());
+        options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm"};
+        options.stdin_closed_pipe = stdin_closed_pipe;
+        options.ignore_sighup = hangup_ignored;
+        return std::make_unique<testutil::PtyProcess>(options);
+    }
+
+    // caretaker with its menu on the screen and the keyboard in raw mode.
+    std::unique_ptr<testutil::PtyProcess> start_caretaker_at_menu(bool hangup_ignored = false) {
+        testutil::copy_installation_files(dir.path());
+        auto p = start(caretaker, {}, false, hangup_ignored);
+        EXPECT_TRUE(p->read_until("Ver. 2.03", 5s)) << "no menu";
+        EXPECT_TRUE(raw_mode(p->settings()));
+        return p;
+    }
+};
+
+// Closing the master hangs the terminal up: the program gets SIGHUP and dies of it with
+// the settings put back; under nohup (SIGHUP ignored) its read fails with EIO instead and
+// it ends cleanly. Either way it ends at once and does not spin.
+TEST_F(TerminalFaults, TerminalGoneEndsWithoutSpinning) {
+    for (bool hangup_ignored : {true, false}) {
+        SCOPED_TRACE(hangup_ignored ? "SIGHUP ignored" : "SIGHUP default");
+        auto p = start_caretaker_at_menu(hangup_ignored);
+        p->close_master();
+        auto status = p->wait(2s);
+        ASSERT_TRUE(status) << "still running after the terminal went away";
+        if (hangup_ignored) {
+            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+                << *status << p->stderr_text();
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << *status;
+        }
+        EXPECT_LT(p->cpu_seconds(), 0.5);
+        EXPECT_EQ(p->stderr_text(), "");
+    }
+}
+
+TEST_F(TerminalFaults, StdinClosedPipeEndsCleanly) {
+    testutil::copy_installation_files(dir.path());
+    auto p = start(caretaker, {}, true);
+    auto status = p->wait(2s);
+    ASSERT_TRUE(status) << "still running with stdin at its end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_LT(p->cpu_seconds(), 0.5);
+    EXPECT_NE(p->output().find("Ver. 2.03"), std::string::npos) << "the menu was drawn";
+    EXPECT_NE(p->output().find("\x1b[0m\x1b[?25h"), std::string::npos) << "colours reset";
+    EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
+    EXPECT_EQ(p->stderr_text(), "");
+}
+
+TEST_F(TerminalFaults, SignalsRestoreTheSettings) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        auto p = start_caretaker_at_menu();
+        if (sig == SIGINT) {
+            p->write("\x03");  // Ctrl-C still signals in raw mode
+        } else {
+            p->signal(sig);
+        }
+        auto status = p->wait(2s);
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << *status;
+        EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
+        EXPECT_NE(p->output().find("\x1b[0m\x1b[?25h"), std::string::npos) << "colours reset";
+    }
+}
+
+TEST_F(TerminalFaults, MissingMenuFileIsReportedAfterRestoring) {
+    auto p = start(caretaker);  // an empty game directory
+    auto status = p->wait(2s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    EXPECT_EQ(p->stderr_text(), "caretaker: menu1.ans: No such file or directory\n");
+    EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
+}
+
+TEST_F(TerminalFaults, KeysDecodeEndToEndAndNamesCannotDriveTheTerminal) {
+    auto p = start(probe);
+    ASSERT_TRUE(p->read_until("probe", 5s));
+    p->write("\x1b[A");
+    p->write("\x1bOB\r\n");
+    p->write("\x1b");  // a lone ESC, told apart by the wait that follows
+    p->read(400ms);
+    p->write("\xc3\xa9q");
+    auto status = p->wait(2s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    const std::string& out = p->output();
+    EXPECT_NE(out.find("keys: 56 50 13 27 130 113"), std::string::npos) << out;
+    // The name holds ESC [ 2 J and BEL: drawn as glyphs, the only clear is the first one.
+    EXPECT_NE(out.find("name: \xe2\x86\x90[2J\xe2\x80\xa2"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b[2J", out.find("\x1b[2J") + 1), std::string::npos);
+    EXPECT_EQ(out.find('\x07'), std::string::npos);
+    EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
+}
+
+TEST_F(TerminalFaults, FileErrorAfterDrawingRestoresFirst) {
+    auto p = start(probe, {"--fail"});
+    ASSERT_TRUE(p->read_until("probe", 5s));
+    p->write("x");
+    auto status = p->wait(2s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    EXPECT_EQ(p->stderr_text(), "terminal_probe: menu1.ans: No such file or directory\n");
+    EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
+    // The cursor goes below the picture, so the shell's prompt starts on a fresh line.
+    EXPECT_NE(p->output().find("\x1b[0m\x1b[?25h\x1b[25H\r\n"), std::string::npos);
+}
+
+}  // namespace
