@@ -15,15 +15,20 @@ namespace {
 
 constexpr std::size_t block_bytes = 1 << 20;
 
+// Flushes the directory entry of the rename; a failure is reported under the file's name.
 void flush_directory(const std::string& name) {
-    File dir = File::open(".", O_RDONLY | O_DIRECTORY);
-    int rc;
-    do {
-        rc = system_calls.fsync(dir.fd());
-    } while (rc != 0 && errno == EINTR);
-    // Some file systems cannot flush a directory; the rename itself has then been done.
-    if (rc != 0 && errno != EINVAL) throw FileError(name, errno);
-    dir.close();
+    try {
+        File dir = File::open(".", O_RDONLY | O_DIRECTORY);
+        int rc;
+        do {
+            rc = system_calls.fsync(dir.fd());
+        } while (rc != 0 && errno == EINTR);
+        // Some file systems cannot flush a directory; the rename itself has then been done.
+        if (rc != 0 && errno != EINVAL) throw FileError(name, errno);
+        dir.close();
+    } catch (const FileError& e) {
+        throw FileError(name, e.error());
+    }
 }
 
 // Streams the kept records of `in` into `out`; returns the number kept.

@@ -164,8 +164,8 @@ inline bool inject_once(const RewriteCase& c, const std::string& call, int k,
     bool renamed = false, maybe_renamed = false;
     for (const std::string& line : log_lines(log)) {
         if (line.rfind("rename(", 0) != 0) continue;
-        if (line.find(") = 0") != std::string::npos) renamed = true;
-        if (line.find("= ?") != std::string::npos) maybe_renamed = true;
+        if (line.ends_with(" = 0")) renamed = true;
+        if (line.ends_with(" = ?")) maybe_renamed = true;
     }
 
     auto files = snapshot(dir.path());
@@ -174,8 +174,12 @@ inline bool inject_once(const RewriteCase& c, const std::string& call, int k,
     EXPECT_TRUE(files.count(c.file)) << "the file is gone";
     const std::string now = files[c.file];
     EXPECT_TRUE(now == c.old_bytes || now == c.new_bytes) << "neither the old nor the new file";
-    if (!renamed && !maybe_renamed) EXPECT_EQ(now, c.old_bytes) << "replaced before the rename";
-    if (renamed) EXPECT_EQ(now, c.new_bytes);
+    if (!renamed && !maybe_renamed) {
+        EXPECT_EQ(now, c.old_bytes) << "replaced before the rename";
+    }
+    if (renamed) {
+        EXPECT_EQ(now, c.new_bytes);
+    }
 
     if (mode == "SIGKILL") {
         if (!injected) {
@@ -210,16 +214,26 @@ inline bool inject_once(const RewriteCase& c, const std::string& call, int k,
     return injected;
 }
 
-// Every occurrence of every call in `calls`, in each mode.
-inline void run_matrix(const RewriteCase& c, const std::vector<std::string>& calls) {
+// Every occurrence of every call in `calls`, in each mode. Checks that each of the calls that
+// make the rewrite (open, write, fsync, close, rename) was reached, so a trace that no longer
+// parses cannot pass for a clean matrix; returns the number of points injected.
+inline int run_matrix(const RewriteCase& c, const std::vector<std::string>& calls) {
     const auto counts = count_calls(c, calls);
+    int points = 0;
     for (const std::string& call : calls) {
         auto it = counts.find(call);
-        if (it == counts.end()) continue;
-        for (const char* mode : {"SIGKILL", "ENOSPC", "EIO"})
-            for (int k = it->second.skip + 1; k <= it->second.total; ++k)
-                if (!inject_once(c, call, k, mode)) break;
+        int injected = 0;
+        if (it != counts.end())
+            for (const char* mode : {"SIGKILL", "ENOSPC", "EIO"})
+                for (int k = it->second.skip + 1; k <= it->second.total; ++k, ++injected)
+                    if (!inject_once(c, call, k, mode)) break;
+        for (const char* needed : {"openat", "write", "fsync", "close", "rename"})
+            if (call == needed) {
+                EXPECT_GT(injected, 0) << call << " never injected";
+            }
+        points += injected;
     }
+    return points;
 }
 
 }  // namespace faults

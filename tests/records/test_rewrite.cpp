@@ -1,0 +1,194 @@
+// The durable rewrite through the system-call seam: short transfers and interrupted calls
+// change nothing; a failure at any call and any occurrence leaves the original as it was, no
+// scratch file, and a FileError naming the file and the reason.
+#include <errno.h>
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "records/file.h"
+#include "records/rewrite.h"
+#include "records/system_calls.h"
+#include "util/temp_dir.h"
+
+namespace records {
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::read_file;
+using testutil::write_file;
+
+// The injected fault: call `call` fails with `error` on its k-th use (0: never).
+struct Fault {
+    std::string call;
+    int k = 0;
+    int error = 0;
+    int seen = 0;
+    bool choppy = false;  // transfers of at most 7 bytes, every other call interrupted first
+    int calls = 0;
+    bool renamed = false;
+} fault;
+
+bool hit(const char* call) {
+    if (fault.call != call || ++fault.seen != fault.k) return false;
+    errno = fault.error;
+    return true;
+}
+
+bool interrupt() {
+    if (!fault.choppy || ++fault.calls % 2 == 0) return false;
+    errno = EINTR;
+    return true;
+}
+
+size_t chop(size_t n) {
+    return fault.choppy ? std::min<size_t>(n, 7) : n;
+}
+
+const SystemCalls faulty = {
+    [](const char* p, int f, mode_t m) {
+        return hit("open") || interrupt() ? -1 : real_system_calls.open(p, f, m);
+    },
+    [](int fd, void* d, size_t n) -> ssize_t {
+        return hit("read") || interrupt() ? -1 : real_system_calls.read(fd, d, chop(n));
+    },
+    [](int fd, void* d, size_t n, off_t o) -> ssize_t {
+        return hit("pread") || interrupt() ? -1 : real_system_calls.pread(fd, d, chop(n), o);
+    },
+    [](int fd, const void* d, size_t n) -> ssize_t {
+        return hit("write") || interrupt() ? -1 : real_system_calls.write(fd, d, chop(n));
+    },
+    [](int fd, const void* d, size_t n, off_t o) -> ssize_t {
+        return hit("pwrite") || interrupt() ? -1 : real_system_calls.pwrite(fd, d, chop(n), o);
+    },
+    [](int fd) { return hit("fsync") || interrupt() ? -1 : real_system_calls.fsync(fd); },
+    [](int fd) {
+        // A failed close still releases the descriptor, as on Linux.
+        bool failed = hit("close");
+        int rc = real_system_calls.close(fd);
+        if (failed) errno = fault.error;
+        return failed ? -1 : rc;
+    },
+    [](int fd, struct stat* st) { return hit("fstat") ? -1 : real_system_calls.fstat(fd, st); },
+    [](int fd, mode_t m) { return hit("fchmod") ? -1 : real_system_calls.fchmod(fd, m); },
+    [](int fd, uid_t u, gid_t g) {
+        return hit("fchown") ? -1 : real_system_calls.fchown(fd, u, g);
+    },
+    [](const char* a, const char* b) {
+        if (hit("rename")) return -1;
+        int rc = real_system_calls.rename(a, b);
+        fault.renamed = rc == 0;
+        return rc;
+    },
+    [](const char* p) { return hit("unlink") ? -1 : real_system_calls.unlink(p); },
+};
+
+class RewriteTest : public ::testing::Test {
+  protected:
+    testutil::TempDir dir;
+    testutil::InDirectory in{dir.path()};
+    void SetUp() override {
+        fault = Fault();
+        system_calls = faulty;
+    }
+    void TearDown() override { system_calls = real_system_calls; }
+
+    // Mail-sized records "0", "1", ... and a partial tail; odd ones dropped.
+    static std::string original(int records) {
+        std::string bytes;
+        for (int i = 0; i < records; ++i)
+            bytes += std::string(500, static_cast<char>('0' + i % 10));
+        return bytes + "tail";
+    }
+    static std::string packed(int records) {
+        std::string bytes;
+        for (int i = 0; i < records; i += 2)
+            bytes += std::string(500, static_cast<char>('0' + i % 10));
+        return bytes + "tail";
+    }
+    static long pack() {
+        return rewrite_records("mail.dat", "tmail.tmp", 500,
+                               [](std::string_view r) { return (r[0] - '0') % 2 == 0; });
+    }
+    static std::vector<std::string> names() {
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(".")) found.push_back(e.path().filename());
+        return found;
+    }
+};
+
+TEST_F(RewriteTest, ChoppyAndInterruptedCallsGiveTheSameFile) {
+    fault.choppy = true;
+    write_file("mail.dat", original(9));
+    EXPECT_EQ(pack(), 5);
+    EXPECT_EQ(read_file("mail.dat"), packed(9));
+    EXPECT_EQ(names(), std::vector<std::string>{"mail.dat"});
+}
+
+// Several blocks of about 1 MiB, with records across their edges and the tail at the end.
+TEST_F(RewriteTest, StreamsManyBlocks) {
+    std::mt19937 random(7);
+    std::string bytes, expected;
+    for (int i = 0; i < 7000; ++i) {
+        std::string record(205, '\0');
+        for (char& b : record) b = static_cast<char>(random());
+        bytes += record;
+        if (i % 3 != 1) expected += record;
+    }
+    bytes += "xyz";
+    expected += "xyz";
+    write_file("player.dat", bytes);
+    int n = 0;
+    EXPECT_EQ(rewrite_records("player.dat", "temp.dat", 205,
+                              [&](std::string_view) { return n++ % 3 != 1; }),
+              4667);
+    EXPECT_EQ(read_file("player.dat"), expected);
+}
+
+TEST_F(RewriteTest, FailureAtEveryCallLeavesTheOriginal) {
+    for (const char* call :
+         {"open", "read", "write", "fsync", "close", "fstat", "fchmod", "rename"}) {
+        for (int error : {ENOSPC, EIO}) {
+            for (int k = 1;; ++k) {
+                SCOPED_TRACE(std::string(call) + " #" + std::to_string(k) + " " + strerror(error));
+                write_file("mail.dat", original(5));
+                fault = Fault{call, k, error};
+                try {
+                    pack();
+                } catch (const FileError& e) {
+                    EXPECT_EQ(e.error(), error);
+                    EXPECT_EQ(std::string(e.what()), e.name() + ": " + strerror(error));
+                    EXPECT_TRUE(e.name() == "mail.dat" || e.name() == "tmail.tmp") << e.name();
+                    // Only the flush of the directory comes after the rename.
+                    EXPECT_EQ(read_file("mail.dat"), fault.renamed ? packed(5) : original(5));
+                    EXPECT_EQ(names(), std::vector<std::string>{"mail.dat"});
+                    continue;
+                }
+                // Past the last use of the call: the rewrite ran whole.
+                EXPECT_LT(fault.seen, k) << "failure not reported";
+                EXPECT_EQ(read_file("mail.dat"), packed(5));
+                break;
+            }
+        }
+    }
+}
+
+// A full disk at the directory flush comes after the rename: the new file is in place and
+// the failure is still reported.
+TEST_F(RewriteTest, DirectoryFlushFailureReportedAfterRename) {
+    write_file("mail.dat", original(3));
+    fault = Fault{"fsync", 2, EIO};
+    EXPECT_THROW(pack(), FileError);
+    EXPECT_EQ(read_file("mail.dat"), packed(3));
+    EXPECT_EQ(names(), std::vector<std::string>{"mail.dat"});
+}
+
+TEST_F(RewriteTest, OwnershipIsBestEffort) {
+    write_file("mail.dat", original(3));
+    fault = Fault{"fchown", 1, EPERM};
+    EXPECT_EQ(pack(), 2);
+    EXPECT_EQ(read_file("mail.dat"), packed(3));
+}
+
+}  // namespace
+}  // namespace records
