@@ -66,8 +66,40 @@ Pen pen_of(const Cell& cell) {
     return Pen{cell.fg, cell.bg};
 }
 
+// A blank shows only its background, and blink (which some BBS terminals draw as a bright
+// background); its foreground colour cannot be seen, so it is neither compared nor set.
+bool looks_same(const Cell& a, const Cell& b) {
+    if (a.ch != b.ch || a.bg != b.bg) return false;
+    return a.ch == ' ' ? (a.fg & 16) == (b.fg & 16) : a.fg == b.fg;
+}
+
+// The pen that draws cell, starting from pen. A blank needs only its background and its
+// blink: it keeps the pen's colour, or takes 7 where blink must go off (after a reset).
+Pen pen_for(Pen pen, const Cell& cell) {
+    if (cell.ch != ' ') return pen_of(cell);
+    if ((pen.fg & 16) && !(cell.fg & 16)) return Pen{7, cell.bg};
+    return Pen{pen.fg | (cell.fg & 16), cell.bg};
+}
+
+// The cell as the terminal holds it once written with pen.
+Cell drawn(const Cell& cell, Pen pen) {
+    return Cell{cell.ch, static_cast<unsigned char>(pen.fg), static_cast<unsigned char>(pen.bg)};
+}
+
+// The bytes that write the shown cells [from, to) again, pen following along.
+std::string rewrite(const Screen& now, int from, int to, Pen& pen, Charset charset) {
+    std::string out;
+    for (int j = from; j < to; ++j) {
+        Pen wanted = pen_for(pen, now.cells[j]);
+        out += sgr(pen, wanted);
+        pen = wanted;
+        append_cell(out, now.cells[j].ch, charset);
+    }
+    return out;
+}
+
 bool differs(const Shown& shown, const Screen& model, int i) {
-    return i != last_cell && !(shown.screen.cells[i] == model.cells[i]);
+    return i != last_cell && !looks_same(shown.screen.cells[i], model.cells[i]);
 }
 
 // The cursor index after writing cell i; -1 after column 80, where terminals disagree.
@@ -106,30 +138,24 @@ std::string present(Shown& shown, const Screen& model, Charset charset) {
         const Cell& cell = model.cells[i];
         if (cursor != i) {
             // Rewrite a short gap on the same row when that is cheaper than moving.
-            std::string gap;
-            Pen gap_pen = pen;
-            bool same_row = cursor >= 0 && cursor < i && cursor / screen_cols == i / screen_cols;
-            if (same_row && i - cursor <= longest_move) {
-                for (int j = cursor; j < i; ++j) {
-                    gap += sgr(gap_pen, pen_of(now.cells[j]));
-                    gap_pen = pen_of(now.cells[j]);
-                    append_cell(gap, now.cells[j].ch, charset);
-                }
-            }
+            bool near = cursor >= 0 && cursor < i && cursor / screen_cols == i / screen_cols &&
+                        i - cursor <= longest_move;
             std::string jump = move(i / screen_cols + 1, i % screen_cols + 1);
-            if (same_row && i - cursor <= longest_move &&
-                gap.size() + sgr(gap_pen, pen_of(cell)).size() <
-                    jump.size() + sgr(pen, pen_of(cell)).size()) {
+            Pen gap_pen = pen;
+            std::string gap = near ? rewrite(now, cursor, i, gap_pen, charset) : std::string();
+            if (near && gap.size() + sgr(gap_pen, pen_for(gap_pen, cell)).size() <
+                            jump.size() + sgr(pen, pen_for(pen, cell)).size()) {
                 out += gap;
-                pen = gap_pen;
+                pen = gap_pen;  // the gap's cells look as they did
             } else {
                 out += jump;
             }
         }
-        out += sgr(pen, pen_of(cell));
-        pen = pen_of(cell);
+        Pen wanted = pen_for(pen, cell);
+        out += sgr(pen, wanted);
+        pen = wanted;
         append_cell(out, cell.ch, charset);
-        now.cells[i] = cell;
+        now.cells[i] = drawn(cell, pen);
         cursor = after_write(i);
     }
     int target = cursor_index(model);
@@ -155,8 +181,9 @@ std::size_t least_cost(const Shown& shown, const Screen& model, Charset charset)
         if (!differs(from, model, i)) continue;
         const Cell& cell = model.cells[i];
         if (cursor != i) cost += move(i / screen_cols + 1, i % screen_cols + 1).size();
-        cost += sgr(pen, pen_of(cell)).size() + cell_bytes(cell.ch, charset);
-        pen = pen_of(cell);
+        Pen wanted = pen_for(pen, cell);
+        cost += sgr(pen, wanted).size() + cell_bytes(cell.ch, charset);
+        pen = wanted;
         cursor = after_write(i);
     }
     if (cursor != cursor_index(model)) cost += move(model.row, model.col).size();

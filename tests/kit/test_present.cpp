@@ -128,8 +128,9 @@ void expect_shows(const Reference& ref, const Screen& model, Charset charset) {
             if (r == 25 && c == 80) continue;
             kit::Cell want = model.cell(r, c);
             want.ch = shown_as(want.ch, charset);
-            if (!(ref.screen.cell(r, c) == want) && wrong++ < 3)
-                ADD_FAILURE() << "cell " << r << "," << c;
+            kit::Cell got = ref.screen.cell(r, c);
+            if (want.ch == ' ') got.fg = (got.fg & 16) | (want.fg & 15);  // unseen on a blank
+            if (!(got == want) && wrong++ < 3) ADD_FAILURE() << "cell " << r << "," << c;
         }
     }
     EXPECT_EQ(wrong, 0);
@@ -230,6 +231,22 @@ TEST(Present, SmallestColourChange) {
         EXPECT_EQ(kit::present(shown, model, Charset::utf8), std::string(c.sgr) + "X")
             << c.from_fg << "/" << c.from_bg << " to " << c.fg << "/" << c.bg;
     }
+}
+
+// The foreground of a blank cannot be seen: it is neither compared nor set. Blink is, as
+// some BBS terminals draw it as a bright background.
+TEST(Present, BlanksNeedOnlyTheirBackground) {
+    Shown shown;
+    Screen model;
+    draw(model, 1, 1, "  ", 12, 0);
+    kit::move_to(model, 1, 1);
+    EXPECT_EQ(kit::present(shown, model, Charset::utf8), "\x1b[0m\x1b[2J\x1b[H");
+    draw(model, 1, 1, "Y", 14, 0);
+    draw(model, 1, 2, " ", 2, 1);
+    draw(model, 1, 3, " ", 18, 1);
+    draw(model, 1, 4, " ", 2, 1);
+    kit::move_to(model, 1, 5);
+    EXPECT_EQ(kit::present(shown, model, Charset::utf8), "\x1b[1;33mY\x1b[44m \x1b[5m \x1b[0;44m ");
 }
 
 TEST(Present, ShortGapRewrittenLongGapJumped) {
