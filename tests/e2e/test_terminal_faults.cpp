@@ -144,4 +144,33 @@ TEST_F(TerminalFaults, FileErrorAfterDrawingRestoresFirst) {
     EXPECT_NE(p->output().find("\x1b[0m\x1b[?25h\x1b[25H\r\n"), std::string::npos);
 }
 
+// Ctrl-Z puts the settings back for the shell; on continuing the keyboard is raw again and
+// the picture drawn whole. (The harness's child is in an orphaned process group, where the
+// stop itself is discarded, so the handler goes straight on to continuing.) A resize also
+// draws the picture whole.
+TEST_F(TerminalFaults, SuspendAndResizeRedrawWhole) {
+    auto p = start(probe);
+    ASSERT_TRUE(p->read_until("probe", 5s));
+    auto clears = [&] {
+        size_t n = 0;
+        for (size_t at = p->output().find("\x1b[2J"); at != std::string::npos;
+             at = p->output().find("\x1b[2J", at + 1))
+            ++n;
+        return n;
+    };
+    p->write("\x1a");
+    ASSERT_TRUE(p->read_until("\x1b[?25h", 2s)) << "settings put back before stopping";
+    p->read(300ms);
+    EXPECT_EQ(clears(), 2u);
+    EXPECT_TRUE(raw_mode(p->settings()));
+    p->resize(30, 100);
+    p->read(300ms);
+    EXPECT_EQ(clears(), 3u);
+    p->write("q");
+    auto status = p->wait(2s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
+}
+
 }  // namespace

@@ -156,6 +156,13 @@ termios PtyProcess::settings() const {
     return t;
 }
 
+void PtyProcess::resize(int rows, int cols) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    if (ioctl(master_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
+}
+
 void PtyProcess::close_master() {
     if (master_ >= 0) close(master_);
     master_ = -1;

@@ -40,6 +40,8 @@ class PtyProcess {
     termios settings() const;
     // The settings the terminal had before the program started.
     const termios& settings_before() const { return before_; }
+    // A new window size; the program gets SIGWINCH.
+    void resize(int rows, int cols);
     void close_master();
     void signal(int sig);
     // The wait status, or nothing if the program still runs after timeout.
