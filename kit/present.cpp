@@ -73,12 +73,18 @@ bool looks_same(const Cell& a, const Cell& b) {
     return a.ch == ' ' ? (a.fg & 16) == (b.fg & 16) : a.fg == b.fg;
 }
 
-// The pen that draws cell, starting from pen. A blank needs only its background and its
-// blink: it keeps the pen's colour, or takes 7 where blink must go off (after a reset).
-Pen pen_for(Pen pen, const Cell& cell) {
-    if (cell.ch != ' ') return pen_of(cell);
-    if ((pen.fg & 16) && !(cell.fg & 16)) return Pen{7, cell.bg};
-    return Pen{pen.fg | (cell.fg & 16), cell.bg};
+// The pen that draws cell, starting from pen, with next the cell written after it (or
+// null). A blank needs only its background and blink: it takes its own colours unless
+// keeping the pen's costs less, counting the change that next will need.
+Pen pen_for(Pen pen, const Cell& cell, const Cell* next) {
+    Pen own = pen_of(cell);
+    if (cell.ch != ' ') return own;
+    Pen keep =
+        (pen.fg & 16) && !(cell.fg & 16) ? Pen{7, cell.bg} : Pen{pen.fg | (cell.fg & 16), cell.bg};
+    auto cost = [&](Pen p) {
+        return sgr(pen, p).size() + (next ? sgr(p, pen_of(*next)).size() : 0);
+    };
+    return cost(own) <= cost(keep) ? own : keep;
 }
 
 // The cell as the terminal holds it once written with pen.
@@ -87,10 +93,13 @@ Cell drawn(const Cell& cell, Pen pen) {
 }
 
 // The bytes that write the shown cells [from, to) again, pen following along.
-std::string rewrite(const Screen& now, int from, int to, Pen& pen, Charset charset) {
+// last is the changed cell written after them.
+std::string rewrite(const Screen& now, int from, int to, const Cell* last, Pen& pen,
+                    Charset charset) {
     std::string out;
     for (int j = from; j < to; ++j) {
-        Pen wanted = pen_for(pen, now.cells[j]);
+        const Cell* next = j + 1 < to ? &now.cells[j + 1] : last;
+        Pen wanted = pen_for(pen, now.cells[j], next && next->ch != ' ' ? next : nullptr);
         out += sgr(pen, wanted);
         pen = wanted;
         append_cell(out, now.cells[j].ch, charset);
@@ -100,6 +109,14 @@ std::string rewrite(const Screen& now, int from, int to, Pen& pen, Charset chars
 
 bool differs(const Shown& shown, const Screen& model, int i) {
     return i != last_cell && !looks_same(shown.screen.cells[i], model.cells[i]);
+}
+
+// The cell written right after cell i without a move, when it is not a blank.
+const Cell* written_next(const Shown& shown, const Screen& model, int i) {
+    int n = i + 1;
+    if (n % screen_cols == 0 || !differs(shown, model, n) || model.cells[n].ch == ' ')
+        return nullptr;
+    return &model.cells[n];
 }
 
 // The cursor index after writing cell i; -1 after column 80, where terminals disagree.
@@ -136,22 +153,24 @@ std::string present(Shown& shown, const Screen& model, Charset charset) {
     for (int i = 0; i < last_cell; ++i) {
         if (!differs(shown, model, i)) continue;
         const Cell& cell = model.cells[i];
+        const Cell* next = written_next(shown, model, i);
         if (cursor != i) {
             // Rewrite a short gap on the same row when that is cheaper than moving.
             bool near = cursor >= 0 && cursor < i && cursor / screen_cols == i / screen_cols &&
                         i - cursor <= longest_move;
             std::string jump = move(i / screen_cols + 1, i % screen_cols + 1);
             Pen gap_pen = pen;
-            std::string gap = near ? rewrite(now, cursor, i, gap_pen, charset) : std::string();
-            if (near && gap.size() + sgr(gap_pen, pen_for(gap_pen, cell)).size() <
-                            jump.size() + sgr(pen, pen_for(pen, cell)).size()) {
+            std::string gap =
+                near ? rewrite(now, cursor, i, &cell, gap_pen, charset) : std::string();
+            if (near && gap.size() + sgr(gap_pen, pen_for(gap_pen, cell, next)).size() <
+                            jump.size() + sgr(pen, pen_for(pen, cell, next)).size()) {
                 out += gap;
                 pen = gap_pen;  // the gap's cells look as they did
             } else {
                 out += jump;
             }
         }
-        Pen wanted = pen_for(pen, cell);
+        Pen wanted = pen_for(pen, cell, next);
         out += sgr(pen, wanted);
         pen = wanted;
         append_cell(out, cell.ch, charset);
@@ -180,8 +199,9 @@ std::size_t least_cost(const Shown& shown, const Screen& model, Charset charset)
     for (int i = 0; i < last_cell; ++i) {
         if (!differs(from, model, i)) continue;
         const Cell& cell = model.cells[i];
+        const Cell* next = written_next(from, model, i);
         if (cursor != i) cost += move(i / screen_cols + 1, i % screen_cols + 1).size();
-        Pen wanted = pen_for(pen, cell);
+        Pen wanted = pen_for(pen, cell, next);
         cost += sgr(pen, wanted).size() + cell_bytes(cell.ch, charset);
         pen = wanted;
         cursor = after_write(i);
