@@ -1,7 +1,8 @@
 // The presenter: the bytes that turn what the terminal shows into the screen model.
 // It writes only the cells that differ, with absolute cursor positioning (ESC[r;cH) and
-// SGR colours, and never a cell as a control byte. The bottom-right cell (25, 80) is
-// never written: an ANSI-BBS terminal wraps at once after column 80 and would scroll.
+// SGR colours, and never a cell as a control byte. A blank that differs from what is
+// shown in its (unseen) foreground alone is left as it is. The bottom-right cell (25, 80)
+// is never written: an ANSI-BBS terminal wraps at once after column 80 and would scroll.
 #pragma once
 
 #include <cstddef>
