@@ -17,8 +17,9 @@ namespace {
 // How long a lone ESC waits for the rest of a cursor key.
 constexpr int escape_wait_ms = 100;
 constexpr auto present_interval = std::chrono::milliseconds(100);
-// Colours reset, cursor shown, and the cursor below the picture for the shell's prompt.
-constexpr std::string_view farewell = "\x1b[0m\x1b[?25h\x1b[25H\n";
+// Colours reset, cursor shown and put on the last row for the shell's prompt. No line feed:
+// it would scroll the last screen (the contact screen) up by a row.
+constexpr std::string_view farewell = "\x1b[0m\x1b[?25h\x1b[25H";
 
 // What the signal handlers need, set while a Terminal is active.
 int signal_in_fd = -1;

@@ -204,16 +204,12 @@ TEST_F(MenuInTmux, QuitAskedTwiceThenTheContactScreenAndAnyKeyEnds) {
     tmux->send_text("x");
     ASSERT_TRUE(tmux->wait_for_end()) << tmux->screen_text();
     EXPECT_EQ(tmux->exit_status(), 0);
-    // The contact screen stays; leaving, the program puts the cursor on row 25 and ends
-    // the line so the shell starts on a fresh one, which may scroll the picture one row.
+    // The contact screen stays as it was: leaving does not scroll it.
     PaneCapture after = tmux->capture();
-    int heading = 0;
-    for (int r = 1; r <= 25 && heading == 0; ++r)
-        if (after.text(r, 6, 51) == "Have a problem, comment or suggestion about Orvane?")
-            heading = r;
-    ASSERT_GE(heading, 14) << tmux->screen_text();
-    EXPECT_EQ(after.text(heading + 2, 6, 48), "Programmers Internet Address:  sysop@orvane.test");
-    EXPECT_EQ(after.text(heading + 4, 6, 64), separator);
+    EXPECT_EQ(after.text(8, 26, 32), "              QUIT              ");
+    EXPECT_EQ(after.text(15, 6, 51), "Have a problem, comment or suggestion about Orvane?");
+    EXPECT_EQ(after.text(17, 6, 48), "Programmers Internet Address:  sysop@orvane.test");
+    EXPECT_EQ(after.text(19, 6, 64), separator);
 }
 
 }  // namespace

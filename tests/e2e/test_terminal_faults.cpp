@@ -140,8 +140,8 @@ TEST_F(TerminalFaults, FileErrorAfterDrawingRestoresFirst) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
     EXPECT_EQ(p->stderr_text(), "terminal_probe: menu1.ans: No such file or directory\n");
     EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
-    // The cursor goes below the picture, so the shell's prompt starts on a fresh line.
-    EXPECT_NE(p->output().find("\x1b[0m\x1b[?25h\x1b[25H\r\n"), std::string::npos);
+    // Colours reset, cursor shown and on the last row, without scrolling the picture.
+    EXPECT_NE(p->output().find("\x1b[0m\x1b[?25h\x1b[25H"), std::string::npos);
 }
 
 // Ctrl-Z puts the settings back for the shell; on continuing the keyboard is raw again and
