@@ -32,7 +32,7 @@ class Terminal : public KeySource {
     // Presents, then waits for one key. Throws EndOfInput when the input ends or the
     // terminal goes away.
     unsigned char next_key() override;
-    // Colours reset, cursor shown and below the picture, settings as before. Idempotent.
+    // Colours reset, cursor shown and on the last row, settings as before. Idempotent.
     void restore();
 
   private:

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "records/field.h"
-#include "records/names.h"
+#include "records/file_names.h"
 #include "records/rewrite.h"
 
 namespace records {

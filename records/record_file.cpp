@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "records/field.h"
-#include "records/names.h"
+#include "records/file_names.h"
 
 namespace records {
 

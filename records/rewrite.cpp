@@ -7,7 +7,7 @@
 #include <string>
 
 #include "records/file.h"
-#include "records/names.h"
+#include "records/file_names.h"
 #include "records/system_calls.h"
 
 namespace records {

@@ -1,4 +1,4 @@
-#include "records/names.h"
+#include "records/file_names.h"
 
 #include <dirent.h>
 #include <errno.h>
