@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "records/file.h"
-#include "records/names.h"
+#include "records/file_names.h"
 #include "records/record_file.h"
 #include "records/system_calls.h"
 #include "records/text_line.h"
