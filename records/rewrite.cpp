@@ -39,6 +39,7 @@ long copy_kept(File& in, File& out, std::size_t record_size,
     std::string output;
     output.reserve(2 * block);
     long kept = 0;
+    off_t written = 0;
     for (;;) {
         std::size_t got = in.read(input.data(), block);
         std::size_t whole = got - got % record_size;
@@ -52,6 +53,13 @@ long copy_kept(File& in, File& out, std::size_t record_size,
         output.append(input, whole, got - whole);
         if (output.size() + record_size > block || got < block) {
             out.write(output);
+#ifdef SYNC_FILE_RANGE_WRITE
+            // Start writing the block to disk now, so the final flush has less left to do.
+            // Only a hint: the flush before the rename is what makes the file durable.
+            (void)sync_file_range(out.fd(), written, static_cast<off_t>(output.size()),
+                                  SYNC_FILE_RANGE_WRITE);
+#endif
+            written += static_cast<off_t>(output.size());
             output.clear();
         }
         if (got < block) return kept;
