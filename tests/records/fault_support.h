@@ -1,4 +1,4 @@
-// Running built programs from tests, and the fault matrix for whole-file rewrites: for each
+// The fault matrix for whole-file rewrites: for each
 // system call and each of its occurrences k in the program's own work, strace stops the
 // program there (SIGKILL) or makes the call fail (ENOSPC, EIO), and the directory is checked:
 // the old file or the new one, never less; a failure reported as "PROGRAM: FILE: REASON" with
@@ -20,47 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "util/run_program.h"
 #include "util/temp_dir.h"
 
 namespace faults {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;  // exit status, or -1 when killed by a signal
-    int signal = 0;
-    std::string out;
-    std::string err;
-};
-
-// Runs argv[0] (looked up in PATH) in `dir` and collects its output.
-inline RunResult run_program(const std::vector<std::string>& argv, const fs::path& dir) {
-    testutil::TempDir outputs;
-    const std::string out_path = (outputs / "out").string();
-    const std::string err_path = (outputs / "err").string();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir.c_str()) != 0)
-            _exit(126);
-        // The leak checker cannot work under strace; it has nothing to say about faults.
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    RunResult result;
-    int wstatus = 0;
-    if (pid < 0 || waitpid(pid, &wstatus, 0) != pid) return result;
-    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-    if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
-    result.out = testutil::read_file(out_path);
-    result.err = testutil::read_file(err_path);
-    return result;
-}
+using testutil::run_program;
+using testutil::RunResult;
 
 // Empty when strace can trace here; otherwise why not, for GTEST_SKIP.
 inline std::string strace_unusable() {

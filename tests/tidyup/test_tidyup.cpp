@@ -130,7 +130,7 @@ TEST(TidyupProgram, CommandLine) {
     for (const auto& c : cases) {
         std::vector<std::string> argv = {tidyup_bin};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        faults::RunResult r = faults::run_program(argv, dir.path());
+        testutil::RunResult r = testutil::run_program(argv, dir.path());
         EXPECT_EQ(r.status, c.status) << c.args[0];
         EXPECT_EQ(r.out.empty(), !c.on_stdout) << c.args[0];
         EXPECT_EQ(r.err.empty(), c.on_stdout) << c.args[0];
@@ -150,7 +150,7 @@ TEST(TidyupProgram, SilentRunPurgesAndPacks) {
     for (int d = 1; d <= 31; ++d) write_file(dir / records::day_file_name(d), "news");
     write_file(dir / "mail.dat", mail("A", "B") + mail("C", "") + mail("", "D"));
     write_file(dir / "tmail.tmp", mail("X", "Y"));
-    faults::RunResult r = faults::run_program({tidyup_bin}, dir.path());
+    testutil::RunResult r = testutil::run_program({tidyup_bin}, dir.path());
     const std::string after = records::day_file_name();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
@@ -166,7 +166,7 @@ TEST(TidyupProgram, FileErrorReportedAndOriginalKept) {
     const std::string old_mail = mail("A", "B") + mail("C", "");
     write_file(dir / "mail.dat", old_mail);
     fs::create_directory(dir / "tmail.tmp");
-    faults::RunResult r = faults::run_program({tidyup_bin}, dir.path());
+    testutil::RunResult r = testutil::run_program({tidyup_bin}, dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "tidyup: tmail.tmp: Is a directory\n");

@@ -57,7 +57,7 @@ TEST(TidyupFaults, RealFullDisk) {
     const std::string today = records::day_file_name();
     testutil::write_file(dir / today, "");
 
-    faults::RunResult r = faults::run_program({ORVANE_BIN_DIR "/tidyup"}, dir.path());
+    testutil::RunResult r = testutil::run_program({ORVANE_BIN_DIR "/tidyup"}, dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tidyup: tmail.tmp: No space left on device\n");
     EXPECT_EQ(testutil::read_file(dir / "mail.dat"), old_bytes);
@@ -65,7 +65,7 @@ TEST(TidyupFaults, RealFullDisk) {
 
     // With room again the same run packs.
     fs::remove(dir / "filler");
-    r = faults::run_program({ORVANE_BIN_DIR "/tidyup"}, dir.path());
+    r = testutil::run_program({ORVANE_BIN_DIR "/tidyup"}, dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(fs::file_size(dir / "mail.dat"), 270u * 500);
     umount(dir.path().c_str());
