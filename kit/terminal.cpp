@@ -30,11 +30,13 @@ volatile sig_atomic_t signal_raw_on = 0;
 volatile sig_atomic_t signal_drawn = 0;
 volatile sig_atomic_t redraw_wanted = 0;
 
-constexpr int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction previous_fatal[3];
+// SIGPIPE too: output to a closed pipe must not leave the keyboard in raw mode.
+constexpr int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr int fatal_count = sizeof fatal_signals / sizeof fatal_signals[0];
+struct sigaction previous_fatal[fatal_count];
 struct sigaction previous_tstp;
 struct sigaction previous_winch;
-bool installed[3] = {};
+bool installed[fatal_count] = {};
 bool tstp_installed = false;
 
 void put_back_terminal() {
@@ -96,7 +98,7 @@ void install(int sig, void (*handler)(int), struct sigaction* previous, bool* do
 }
 
 void install_handlers() {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < fatal_count; ++i)
         install(fatal_signals[i], on_fatal_signal, &previous_fatal[i], &installed[i]);
     install(SIGTSTP, on_stop_signal, &previous_tstp, &tstp_installed);
     struct sigaction resize {};
@@ -106,7 +108,7 @@ void install_handlers() {
 }
 
 void remove_handlers() {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < fatal_count; ++i) {
         if (installed[i]) sigaction(fatal_signals[i], &previous_fatal[i], nullptr);
         installed[i] = false;
     }

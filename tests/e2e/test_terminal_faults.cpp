@@ -86,7 +86,7 @@ TEST_F(TerminalFaults, StdinClosedPipeEndsCleanly) {
 }
 
 TEST_F(TerminalFaults, SignalsRestoreTheSettings) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         SCOPED_TRACE(strsignal(sig));
         auto p = start_caretaker_at_menu();
         if (sig == SIGINT) {
