@@ -52,61 +52,62 @@ std::int64_t File::size() const {
     return status().st_size;
 }
 
-std::size_t File::read(char* data, std::size_t n) {
+namespace {
+
+// Repeats a transfer until n bytes moved, retrying interrupted calls. `call(done)` moves bytes
+// from `done` on and returns how many, or -1 with errno. A read that gets 0 has reached the
+// end of the file; a write that puts 0 has no room left. Returns the bytes moved; -1 on error.
+template <typename Call>
+ssize_t transfer(std::size_t n, bool writing, Call call) {
     std::size_t done = 0;
     while (done < n) {
-        ssize_t got = system_calls.read(fd_, data + done, n - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) fail();
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
+        ssize_t moved = call(done);
+        if (moved < 0 && errno == EINTR) continue;
+        if (moved < 0) return -1;
+        if (moved == 0 && writing) {
+            errno = ENOSPC;
+            return -1;
+        }
+        if (moved == 0) break;
+        done += static_cast<std::size_t>(moved);
     }
-    return done;
+    return static_cast<ssize_t>(done);
+}
+
+off_t at(std::int64_t offset, std::size_t done) {
+    return static_cast<off_t>(offset + static_cast<std::int64_t>(done));
+}
+
+}  // namespace
+
+std::size_t File::read(char* data, std::size_t n) {
+    ssize_t got = transfer(
+        n, false, [&](std::size_t done) { return system_calls.read(fd_, data + done, n - done); });
+    if (got < 0) fail();
+    return static_cast<std::size_t>(got);
 }
 
 std::size_t File::read_at(std::int64_t offset, char* data, std::size_t n) {
-    std::size_t done = 0;
-    while (done < n) {
-        ssize_t got =
-            system_calls.pread(fd_, data + done, n - done,
-                               static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) fail();
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    ssize_t got = transfer(n, false, [&](std::size_t done) {
+        return system_calls.pread(fd_, data + done, n - done, at(offset, done));
+    });
+    if (got < 0) fail();
+    return static_cast<std::size_t>(got);
 }
 
 void File::write(std::string_view data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t put = system_calls.write(fd_, data.data() + done, data.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) fail();
-        // A regular file that takes nothing has no room left.
-        if (put == 0) {
-            errno = ENOSPC;
-            fail();
-        }
-        done += static_cast<std::size_t>(put);
-    }
+    if (transfer(data.size(), true, [&](std::size_t done) {
+            return system_calls.write(fd_, data.data() + done, data.size() - done);
+        }) < 0)
+        fail();
 }
 
 void File::write_at(std::int64_t offset, std::string_view data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t put =
-            system_calls.pwrite(fd_, data.data() + done, data.size() - done,
-                                static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) fail();
-        if (put == 0) {
-            errno = ENOSPC;
-            fail();
-        }
-        done += static_cast<std::size_t>(put);
-    }
+    if (transfer(data.size(), true, [&](std::size_t done) {
+            return system_calls.pwrite(fd_, data.data() + done, data.size() - done,
+                                       at(offset, done));
+        }) < 0)
+        fail();
 }
 
 void File::sync() {
