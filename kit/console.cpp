@@ -42,6 +42,10 @@ void set_key_source(KeySource* source) {
     key_source = source;
 }
 
+void show_progress() {
+    if (key_source) key_source->present_if_due();
+}
+
 void wait_key() {
     last_key = std::string(1, static_cast<char>(next_key()));
 }

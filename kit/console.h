@@ -27,6 +27,8 @@ void print_text(std::string_view text);
 void show_screen_file(const std::string& name);
 void show_banner();
 void wait_key();
+// Long work that draws progress calls this as it goes; the terminal shows it about every 100 ms.
+void show_progress();
 std::string read_line();
 void draw_list_frame();
 void draw_two_panel_frame();

@@ -23,6 +23,8 @@ class KeySource {
     virtual ~KeySource() = default;
     // Presents whatever must be shown, waits for one key and returns it; throws EndOfInput.
     virtual unsigned char next_key() = 0;
+    // During long work: shows the screen as it is now, at a bounded rate.
+    virtual void present_if_due() {}
 };
 
 // Keys given in advance; throws ScriptEnd when they are used up.

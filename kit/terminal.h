@@ -28,7 +28,7 @@ class Terminal : public KeySource {
     // Writes what changed in the model, in one write.
     void present();
     // present(), at most about every 100 ms: for progress drawn during long work.
-    void present_if_due();
+    void present_if_due() override;
     // Presents, then waits for one key. Throws EndOfInput when the input ends or the
     // terminal goes away.
     unsigned char next_key() override;
