@@ -188,6 +188,7 @@ void remove_character(const EditorSettings& settings, EditorState& state) {
     kit::wait_key();
     if (key_pressed() != 'Y') return;
     draw_removal_box(" D  E  L  E  T  I  N  G     N  O  W ");
+    kit::show_progress();  // a large file takes a moment: let the box be seen meanwhile
     records::remove_by_name(settings.file_name, state.chosen_name);
     state.count = records::count_records(settings.file_name);
     state.list.row = 1;

@@ -65,11 +65,12 @@ class CharactersInTmux : public ::testing::Test {
         ASSERT_TRUE(tmux->wait_for_text(" Ver. 2.03 ")) << tmux->screen_text();
     }
 
-    // Waits until the screen shows `text` at (row, col).
+    // Waits until the screen shows `text` (UTF-8) at (row, col).
     bool shows(int row, int col, const std::string& text) {
-        return tmux->wait_until([&](const PaneCapture& p) {
-            return p.text(row, col, static_cast<int>(text.size())) == text;
-        });
+        int cells = 0;
+        for (unsigned char c : text) cells += (c & 0xC0) != 0x80;
+        return tmux->wait_until(
+            [&](const PaneCapture& p) { return p.text(row, col, cells) == text; });
     }
     // Quits from the main menu and waits for the program to end.
     void quit() {
@@ -158,6 +159,32 @@ TEST_F(CharactersInTmux, SysopBunchEditorAddsACharacter) {
     EXPECT_EQ(kess.hit_points, 17);
     EXPECT_GE(kess.day_stamp, 1);
     EXPECT_LE(kess.day_stamp, 31);
+}
+
+// A name and a title holding an OSC title sequence, BEL, ESC [ 2 J and the C1 byte 0x9B
+// are shown as glyphs in both editors: the terminal's title and picture stay as they were.
+TEST_F(CharactersInTmux, ControlBytesInNamesDoNotDriveTheTerminal) {
+    Character evil = hero(
+        "\x1b]2;pwned\x07\x9b"
+        "2J!",
+        1);
+    evil.title = "\x1b[2J\x07";
+    testutil::write_file(dir / "player.dat", bytes_of({evil}));
+    testutil::write_file(dir / "sysbunch.dat", bytes_of({evil}));
+    const std::string before = tmux->pane_title();
+    for (const char* key : {"p", "s"}) {
+        SCOPED_TRACE(key);
+        tmux->send_text(key);
+        ASSERT_TRUE(shows(10, 10, "←]2;pwned•¢2J!")) << tmux->screen_text();
+        EXPECT_TRUE(shows(10, 37, "←[2J•"));
+        EXPECT_TRUE(shows(2, 10, "│ ▓"));  // the banner was not cleared
+        tmux->send_key("Enter");
+        ASSERT_TRUE(shows(10, 26, "←]2;pwned•¢2J!")) << tmux->screen_text();
+        EXPECT_EQ(tmux->pane_title(), before);
+        EXPECT_NE(tmux->pane_title(), "pwned");
+        tmux->send_text("xx");
+    }
+    quit();
 }
 
 }  // namespace
