@@ -2,6 +2,7 @@
 // its screens draw with.
 #include "caretaker/characters/character_editor.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "caretaker/characters/editor_state.h"
@@ -114,7 +115,8 @@ void draw_list_help(const EditorSettings& settings) {
 // The part of a list row after the name, laid out from the cursor's column: the title at 37
 // (cut to its 12 columns), Level at 49, Exp at the settings' column, the on-line mark at 74,
 // blanks through column 78. A number too wide for its column pushes what follows to the
-// right; nothing goes past column 78.
+// right; nothing goes past column 78 (only a Level of five digits or more beside a ten-digit
+// Experience reaches it).
 std::string row_tail(const EditorSettings& settings, const records::Character& c, int from) {
     std::string tail;
     auto pad_to = [&](int col) {

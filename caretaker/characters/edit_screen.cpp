@@ -18,7 +18,9 @@ namespace {
 
 using records::Character;
 
-enum class Operation { name, number, hit_points, level, pick, status };
+// What Enter does on a field. The last four are pickers: the level picker, the two that move
+// a rating's share, and one that stores the chosen index.
+enum class Operation { name, number, hit_points, status, level, weapon, armour, index };
 
 struct Field {
     Operation operation;
@@ -37,13 +39,13 @@ const std::array<Field, 18> fields = {{
     {Operation::hit_points, &Character::hit_points, "Enter new # Hit Points  "},
     {Operation::number, &Character::gold, "Enter new Gold on Hand   "},
     {Operation::number, &Character::bank_gold, "Enter new Gold in Bank   "},
-    {Operation::pick, &Character::weapon, nullptr, 30, NameTable::weapon},
-    {Operation::pick, &Character::armour, nullptr, 30, NameTable::armour},
-    {Operation::pick, &Character::attack_spell, nullptr, 30, NameTable::attack_spell},
-    {Operation::pick, &Character::defense_spell, nullptr, 30, NameTable::defense_spell},
+    {Operation::weapon, &Character::weapon, nullptr, 30, NameTable::weapon},
+    {Operation::armour, &Character::armour, nullptr, 30, NameTable::armour},
+    {Operation::index, &Character::attack_spell, nullptr, 30, NameTable::attack_spell},
+    {Operation::index, &Character::defense_spell, nullptr, 30, NameTable::defense_spell},
     {Operation::number, &Character::black_onyx, "Enter new # Black Onyx's "},
     {Operation::number, &Character::blue_diamonds, "Enter new # Blue Diamonds", 31},
-    {Operation::pick, &Character::magic_item, nullptr, 30, NameTable::magic_item},
+    {Operation::index, &Character::magic_item, nullptr, 30, NameTable::magic_item},
     {Operation::number, &Character::item_charges, "Enter new # M.I. Charges "},
     {Operation::number, &Character::moves, "Enter new # Player Moves "},
     {Operation::number, &Character::bank_moves, "Enter new # Moves in Bank ", 31},
@@ -79,7 +81,9 @@ void print_value(const EditorSettings& settings, int f, bool highlighted) {
         case Operation::level:
             kit::print_text(number_field(c.*field.number));
             break;
-        case Operation::pick:
+        case Operation::weapon:
+        case Operation::armour:
+        case Operation::index:
             kit::print_text(" " + shown_name(field.table, c.*field.number));
             break;
         case Operation::status:
@@ -104,7 +108,7 @@ void draw_edit_screen(const EditorSettings& settings, const FieldWindow& window)
     }
 }
 
-// A typed entry in an input field on row 21 (the prompt already drawn); "" when cancelled.
+// The text typed into an input field of row 21 (the prompt already drawn).
 std::string read_field(int column, int width) {
     print_at(21, column, 10, 4, std::string(static_cast<std::size_t>(width), ' '));
     kit::move_to(kit::screen, 21, column);
@@ -153,7 +157,7 @@ std::string choice_text(const Field& field, int n) {
     return table_name(field.table, n);
 }
 
-// The picker of a Level or index field; nothing when it is left with "X".
+// The picker of the Level or an index field; nothing when it is left with "X".
 std::optional<int> pick(const Field& field) {
     const int choices = field.operation == Operation::level ? 9 : last_index(field.table);
     int highlighted = 1;
@@ -183,14 +187,19 @@ std::optional<int> pick(const Field& field) {
 }
 
 void store_choice(const Field& field, int choice) {
-    if (field.operation == Operation::level) {
-        set_level(current(), choice);
-    } else if (field.number == &Character::weapon) {
-        change_weapon(current(), choice);
-    } else if (field.number == &Character::armour) {
-        change_armour(current(), choice);
-    } else {
-        current().*field.number = choice;
+    switch (field.operation) {
+        case Operation::level:
+            set_level(current(), choice);
+            break;
+        case Operation::weapon:
+            change_weapon(current(), choice);
+            break;
+        case Operation::armour:
+            change_armour(current(), choice);
+            break;
+        default:
+            current().*field.number = choice;
+            break;
     }
     records::save_current_record();
 }
@@ -229,7 +238,9 @@ bool run_field(int f) {
             status_menu();
             break;
         case Operation::level:
-        case Operation::pick: {
+        case Operation::weapon:
+        case Operation::armour:
+        case Operation::index: {
             const auto choice = pick(field);
             if (!choice) return false;
             store_choice(field, *choice);

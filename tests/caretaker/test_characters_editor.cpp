@@ -189,6 +189,20 @@ TEST_F(CharacterEditor, PlayerListRowsTheirColumnsAndColours) {
     EXPECT_EQ(text(23, 43, 12), std::string(12, ' '));
 }
 
+TEST_F(CharacterEditor, NumbersTooWideForTheirColumnsPushTheRestRight) {
+    Character wide = hero("WIDE", 1), widest = hero("WIDEST", 2);
+    wide.level = 123456;
+    wide.experience = 7;
+    wide.status = 1;
+    widest.level = -2147483647 - 1;
+    widest.experience = -2147483647 - 1;
+    write("player.dat", {wide, widest});
+    EXPECT_FALSE(run(players, ""));
+    EXPECT_EQ(text(10, 49, 30), "Level 123456 Exp 7           ON   ");
+    EXPECT_EQ(text(11, 49, 30), "Level-2147483648 Exp-214748364");
+    EXPECT_EQ(text(11, 79, 1), "\xBA");  // the frame stays
+}
+
 TEST_F(CharacterEditor, SysopBunchListShowsNamesAsCharactersAndExpOneColumnRight) {
     Character r = hero("~4RED", 1);
     r.status = 1;
