@@ -66,8 +66,7 @@ File create_scratch(const std::string& scratch_name, const std::string& dir) {
     const std::string prefix = dir == "." ? "" : dir + "/";
     for (const std::string& old : all_spellings(scratch_name, dir)) {
         const std::string path = prefix + old;
-        if (system_calls.unlink(path.c_str()) != 0 && errno != ENOENT)
-            throw FileError(path, errno);
+        if (system_calls.unlink(path.c_str()) != 0 && errno != ENOENT) throw FileError(path, errno);
     }
     return File::open(prefix + lower_case(scratch_name), O_WRONLY | O_CREAT | O_EXCL, 0600);
 }
@@ -103,8 +102,7 @@ void flush_directory(const std::string& dir, const std::string& name) {
 // `carry` until more bytes complete it or the copy ends.
 class Copier {
   public:
-    Copier(File& out, std::size_t record_size,
-           const std::function<bool(std::string_view)>& keep)
+    Copier(File& out, std::size_t record_size, const std::function<bool(std::string_view)>& keep)
         : out_(out), record_size_(record_size), keep_(keep) {
         output_.reserve(2 * block_bytes);
     }
@@ -143,7 +141,9 @@ class Copier {
         return true;
     }
 
-    long kept() const { return kept_; }
+    long kept() const {
+        return kept_;
+    }
 
   private:
     void take(std::string_view bytes) {
