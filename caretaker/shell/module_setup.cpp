@@ -87,8 +87,8 @@ void draw_prompt(const ModuleListSettings& list) {
     move_to(screen, 21, 6);
     print_coloured(list.prompt);
     set_colours(screen, 14, 0);
-    for (int col : list.yellow_letters)
-        print_at(21, col, std::string(1, static_cast<char>(screen.cell(21, col).ch)));
+    const std::string prompt = list.prompt;
+    for (int col : list.yellow_letters) print_at(21, col, prompt.substr(col - 6, 1));
 }
 
 void delete_whole_file(const ModuleListSettings& list) {

@@ -12,8 +12,8 @@ struct ModuleListSettings {
     const char* title;
     const char* file;
     const char* list_label;
-    // Row 21 from column 6 in green, colour-coded; then the letters at these columns are
-    // written again in yellow.
+    // Row 21 from column 6 in green, colour-coded; then the letters at these columns (of a
+    // prompt without codes) are written again in yellow.
     const char* prompt;
     std::span<const int> yellow_letters;
     const char* replace_question;

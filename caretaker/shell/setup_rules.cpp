@@ -15,8 +15,9 @@ std::string with_sign_place(std::string digits) {
 
 // A double as the nearest single; values beyond the single range become infinite.
 float to_single(double value) {
+    constexpr float infinity = std::numeric_limits<float>::infinity();
     if (std::fabs(value) > std::numeric_limits<float>::max())
-        return std::copysign(std::numeric_limits<float>::infinity(), static_cast<float>(value));
+        return value < 0 ? -infinity : infinity;
     return static_cast<float>(value);
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "caretaker/shell/main_menu.h"
 #include "caretaker/shell/module_setup.h"
 #include "kit/console.h"
 #include "records/module_entry.h"
@@ -217,6 +218,21 @@ TEST_F(ModuleSetup, OtherKeysReturnAtOnce) {
     for (const char* key : {"e", "E", "x", "\r", "8"}) {
         EXPECT_TRUE(run(key)) << key;
         EXPECT_EQ(file(), entries(2));
+    }
+}
+
+TEST_F(ModuleSetup, MenuLettersIAndDOpenTheirLists) {
+    const struct {
+        const char* keys;
+        const char* title;
+    } cases[] = {{"i", "           IGM  SETUP           "},
+                 {"D", "         DUNGEON SETUP          "},
+                 {"8884\r", "         DUNGEON SETUP          "}};
+    for (const auto& c : cases) {
+        kit::ScriptedKeys script(c.keys);
+        kit::set_key_source(&script);
+        EXPECT_THROW(caretaker::main_menu(), kit::ScriptEnd);
+        EXPECT_EQ(text(8, 26, 32), c.title) << c.keys;
     }
 }
 

@@ -2,7 +2,7 @@
 // number of sysop.dat, the replace-question key and the listed file name.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -65,7 +65,8 @@ TEST(SysopFile, FirstNumberEndsAtABlankACommaOrTheLineEnd) {
         EXPECT_EQ(first_field_complete(c.text), c.complete) << '"' << c.text << '"';
     }
     // Beyond the range of a single the value is infinite, not undefined.
-    EXPECT_TRUE(std::isinf(*first_number("1e300")));
+    EXPECT_EQ(first_number("1e300"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(first_number("-1e300"), -std::numeric_limits<float>::infinity());
 }
 
 TEST(SysopFile, HoldsThePrintedNumberAndCrLf) {
