@@ -1,5 +1,6 @@
 #include "caretaker/shell/setup_rules.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -26,12 +27,14 @@ double leading_number(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);
 }
 
-bool skipped_before_field(char c) {
-    return c == ' ' || c == '\r' || c == '\n';
+// Where the first field of sysop.dat's text starts: past blanks and line ends.
+std::size_t field_start(std::string_view text) {
+    return std::min(text.find_first_not_of(" \r\n"), text.size());
 }
 
-bool ends_field(char c) {
-    return c == ' ' || c == ',' || c == '\r' || c == '\n';
+// Where the field from `start` ends: at a blank, a comma, a line end or the end of the text.
+std::size_t field_end(std::string_view text, std::size_t start) {
+    return std::min(text.find_first_of(" ,\r\n", start), text.size());
 }
 
 }  // namespace
@@ -55,20 +58,14 @@ std::optional<float> moves_entry(const std::string& text) {
 }
 
 bool first_field_complete(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size() && skipped_before_field(text[start])) ++start;
-    for (std::size_t i = start; i < text.size(); ++i)
-        if (ends_field(text[i])) return true;
-    return false;
+    return field_end(text, field_start(text)) < text.size();
 }
 
 std::optional<float> first_number(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size() && skipped_before_field(text[start])) ++start;
+    const std::size_t start = field_start(text);
     if (start == text.size()) return std::nullopt;
-    std::size_t end = start;
-    while (end < text.size() && !ends_field(text[end])) ++end;
-    return to_single(leading_number(std::string(text.substr(start, end - start))));
+    const std::string field(text.substr(start, field_end(text, start) - start));
+    return to_single(leading_number(field));
 }
 
 std::string sysop_file_text(float moves) {
