@@ -20,31 +20,31 @@ constexpr int igm_yellow_letters[] = {40, 24, 7};  // "E", "D" and "A" of the pr
 }  // namespace
 
 const ModuleListSettings igm_list = {
-    "           IGM  SETUP           ",
-    "igmdata.dat",
-    "IGM # ",
-    "(A)dd a new IGM, (D)elete IGM or (E)xit? ",
-    igm_yellow_letters,
-    "What # to replace (1-9)",
-    "* * * ADD A NEW IGM * * *",
-    27,
-    "Enter file description >",
-    "Individual IGM delete not functional yet...",
-    "Delete Entire IGM data file (y/N)?",
+    .title = "           IGM  SETUP           ",
+    .file = "igmdata.dat",
+    .list_label = "IGM # ",
+    .prompt = "(A)dd a new IGM, (D)elete IGM or (E)xit? ",
+    .yellow_letters = igm_yellow_letters,
+    .replace_question = "What # to replace (1-9)",
+    .add_heading = "* * * ADD A NEW IGM * * *",
+    .add_heading_col = 27,
+    .description_prompt = "Enter file description >",
+    .delete_message = "Individual IGM delete not functional yet...",
+    .delete_question = "Delete Entire IGM data file (y/N)?",
 };
 
 const ModuleListSettings dungeon_list = {
-    "         DUNGEON SETUP          ",
-    "dundata.dat",
-    "DUNGEON # ",
-    "~1[^0A~1]~2dd a new Dungeon, ~1[^0D~1]~2elete Dungeon or ~1[^0E~1]~2xit ",
-    {},
-    "What # to replace [1-9]",
-    "* * * ADD A NEW DUNGEON * * *",
-    25,
-    "Enter File Description >",
-    "Individual DUNGEON delete not functional yet...",
-    "Delete Entire DUNGEON data file [y/N]?",
+    .title = "         DUNGEON SETUP          ",
+    .file = "dundata.dat",
+    .list_label = "DUNGEON # ",
+    .prompt = "~1[^0A~1]~2dd a new Dungeon, ~1[^0D~1]~2elete Dungeon or ~1[^0E~1]~2xit ",
+    .yellow_letters = {},
+    .replace_question = "What # to replace [1-9]",
+    .add_heading = "* * * ADD A NEW DUNGEON * * *",
+    .add_heading_col = 25,
+    .description_prompt = "Enter File Description >",
+    .delete_message = "Individual DUNGEON delete not functional yet...",
+    .delete_question = "Delete Entire DUNGEON data file [y/N]?",
 };
 
 namespace {
