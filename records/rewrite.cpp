@@ -177,27 +177,16 @@ class Copier {
     off_t written_ = 0;
 };
 
-}  // namespace
-
-long rewrite_records(const std::string& name, const std::string& scratch_name,
-                     std::size_t record_size,
-                     const std::function<bool(std::string_view record)>& keep) {
+// Puts what `fill(original, scratch)` writes (and flushes) into the scratch file in place of
+// the original, keeping its owner, group and permissions.
+template <typename Fill>
+void replace_through_scratch(const std::string& name, const std::string& scratch_name, Fill fill) {
     Original original = open_original(name);
     File out = create_scratch(scratch_name, original.dir);
     const std::string scratch = out.name();
     try {
         keep_owner_and_mode(out, original);
-        Copier copier(out, record_size, keep);
-        copier.drain(original.file);
-        // Records appended while we copied (by a writer that takes no lock) go through the
-        // same rule; the last look comes after the flush, just before the rename.
-        for (;;) {
-            copier.flush(false);
-            out.sync();
-            if (before_last_look) before_last_look();
-            if (copier.drain(original.file) == 0) break;
-        }
-        if (copier.flush(true)) out.sync();
+        fill(original.file, out);
         out.close();
         if (system_calls.rename(scratch.c_str(), original.path.c_str()) != 0)
             throw FileError(original.name, errno);
@@ -205,7 +194,6 @@ long rewrite_records(const std::string& name, const std::string& scratch_name,
         // the new file, not the old one.
         original.file.close();
         flush_directory(original.dir, original.name);
-        return copier.kept();
     } catch (...) {
         out = File();
         // The error that stopped the rewrite is the one to report; the scratch file goes.
@@ -214,6 +202,37 @@ long rewrite_records(const std::string& name, const std::string& scratch_name,
         errno = saved;
         throw;
     }
+}
+
+}  // namespace
+
+long rewrite_records(const std::string& name, const std::string& scratch_name,
+                     std::size_t record_size,
+                     const std::function<bool(std::string_view record)>& keep) {
+    long kept = 0;
+    replace_through_scratch(name, scratch_name, [&](File& in, File& out) {
+        Copier copier(out, record_size, keep);
+        copier.drain(in);
+        // Records appended while we copied (by a writer that takes no lock) go through the
+        // same rule; the last look comes after the flush, just before the rename.
+        for (;;) {
+            copier.flush(false);
+            out.sync();
+            if (before_last_look) before_last_look();
+            if (copier.drain(in) == 0) break;
+        }
+        if (copier.flush(true)) out.sync();
+        kept = copier.kept();
+    });
+    return kept;
+}
+
+void replace_file(const std::string& name, const std::string& scratch_name,
+                  std::string_view contents) {
+    replace_through_scratch(name, scratch_name, [&](File&, File& out) {
+        out.write(contents);
+        out.sync();
+    });
 }
 
 }  // namespace records

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "caretaker/shell/module_setup.h"
 #include "caretaker/shell/quit.h"
+#include "caretaker/shell/sysop_variables.h"
 #include "kit/console.h"
 
 namespace caretaker {
@@ -45,9 +47,9 @@ constexpr std::array<const char*, 7> rows = {
 #undef BAR
 
 constexpr std::array<MenuItem, 12> items = {{
-    {'V', 11, 5, "~4[^0V~4]~2ariables Setup       ", not_built_yet},
-    {'I', 12, 5, "~4[^0I~4]~2gm Setup             ", not_built_yet},
-    {'D', 14, 5, "~4[^0D~4]~2ungeon Setup        ", not_built_yet},
+    {'V', 11, 5, "~4[^0V~4]~2ariables Setup       ", sysop_variables},
+    {'I', 12, 5, "~4[^0I~4]~2gm Setup             ", igm_setup},
+    {'D', 14, 5, "~4[^0D~4]~2ungeon Setup        ", dungeon_setup},
     {'P', 11, 30, "~4[^0P~4]~2layer Editor        ", not_built_yet},
     {'S', 12, 30, "~4[^0S~4]~2ysop's Bunch Editor ", not_built_yet},
     {'R', 13, 30, "~4[^0R~4]~2uling Monster Editor", not_built_yet},
