@@ -81,7 +81,7 @@ Change pick_level(Monster& monster) {
                 monster.level = choice + 7;
                 return Change::made;
             case 'X':
-                return Change::leave_editor;
+                return Change::back_to_list;
         }
     }
 }

@@ -3,6 +3,8 @@
 // texts. Each changes the record in memory only; the edit screen writes it.
 #pragma once
 
+#include <string>
+
 #include "records/monster.h"
 
 namespace caretaker::monsters {
@@ -10,7 +12,7 @@ namespace caretaker::monsters {
 enum class Change {
     made,          // the record changed: write it
     none,          // nothing changed
-    leave_editor,  // X in the level picker: straight back to the list
+    back_to_list,  // X in the level picker: straight back to the list, no banner
 };
 
 // The changer of edit field f (1 to 9).

@@ -9,8 +9,6 @@
 
 namespace caretaker::monsters {
 
-ListState::ListState() : last_drawn(records::Monster{}.encode()) {}
-
 void show_list_banner(const ListSettings& settings) {
     kit::screen_title = settings.title;
     kit::show_banner();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "caretaker/monsters/window_rules.h"
+#include "records/monster.h"
 
 namespace caretaker::monsters {
 
@@ -30,10 +31,10 @@ struct ListSettings {
 
 struct ListState {
     ListWindow window;
-    long count = 0;          // records in the file, taken at each drawing
-    std::string selected;    // the name field under the highlight; empty when no record is there
-    std::string last_drawn;  // the bytes of the last record drawn; a blank record at first
-    ListState();
+    long count = 0;        // records in the file, taken at each drawing
+    std::string selected;  // the name field under the highlight; empty when no record is there
+    // The bytes of the last record drawn; at first a record of zero numbers and blank texts.
+    std::string last_drawn = records::Monster{}.encode();
 };
 
 void show_list_banner(const ListSettings& settings);

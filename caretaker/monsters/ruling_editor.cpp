@@ -110,7 +110,7 @@ bool edit_monster(const std::string& name) {
                         break;
                     case Change::none:
                         break;
-                    case Change::leave_editor:
+                    case Change::back_to_list:
                         return false;
                 }
                 clear_footer = true;
