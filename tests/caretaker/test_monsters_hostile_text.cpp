@@ -18,15 +18,16 @@
 
 namespace {
 
-// 20 bytes: an OSC that would set the window title, ended by BEL, then C1 CSI and NEL.
-const std::string hostile_name = std::string(
+// An OSC that would set the window title, ended by BEL, then C1 CSI and NEL, and a CSI.
+constexpr char name_bytes[] =
     "\x1b]0;pwned\x07\x9b"
-    "2J\x85\x9d\x90\x1b[H",
-    20);
-const std::string hostile_text = std::string(
+    "2J\x85\x9d\x90\x1b[H";
+// A clear, BEL, an OSC 52 that would set the clipboard, C1 CSI, CR LF, BS, DEL and NUL.
+constexpr char text_bytes[] =
     "\x1b[2J\x07\x1b]52;c;eA==\x07\x9b"
-    "31m\x0d\x0a\x08\x7f\x00",
-    30);
+    "31m\r\n\b\x7f\x00";
+const std::string hostile_name(name_bytes, sizeof name_bytes - 1);
+const std::string hostile_text(text_bytes, sizeof text_bytes - 1);
 
 // The faults in presenter output: any control byte outside a CSI sequence ending in H, m or
 // J, and in UTF-8 any C1 code point.
@@ -94,7 +95,7 @@ TEST_F(HostileText, RulingListAndEditScreenShowItAsCharacters) {
     EXPECT_EQ(kit::screen.row_text(11).substr(30, 5), "Plain");  // nothing moved
     EXPECT_FALSE(testutil::run_screen(caretaker::ruling_monster_editor, "\r"));
     expect_safe(10, 59);
-    EXPECT_EQ(kit::screen.row_text(14).substr(12, 30), hostile_text);
+    EXPECT_EQ(kit::screen.row_text(14).substr(12, hostile_text.size()), hostile_text);
     EXPECT_EQ(kit::screen.cell(14, 53).ch, 0xBA);
 }
 
