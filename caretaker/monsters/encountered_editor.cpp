@@ -17,7 +17,7 @@ using namespace monsters;
 constexpr const char* file_name = "emonster.dat";
 
 constexpr Piece list_footer[] = {
-    {20, 1, 2, 0, "           >> Use UP & DOWN arrow keys on numeric keypad to Highlight"},
+    {20, 1, 2, 0, highlight_help},
     {20, 18, 15, 4, " UP & DOWN "},
     {22, 10, 9, 0, " ENTER  to Edit     (A)dd Monster     (X) to Exit to Main Menu"},
     {22, 10, 4, 7, " ENTER "},

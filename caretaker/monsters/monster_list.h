@@ -20,6 +20,10 @@ struct Piece {
     const char* text;
 };
 
+// Row 20 of every monster screen's footer, from column 1 in green on black.
+inline constexpr const char* highlight_help =
+    "           >> Use UP & DOWN arrow keys on numeric keypad to Highlight";
+
 struct ListSettings {
     const char* file;
     const char* title;

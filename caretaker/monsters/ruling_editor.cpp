@@ -16,9 +16,6 @@ using namespace monsters;
 
 constexpr const char* file_name = "monster.dat";
 
-constexpr const char* highlight_help =
-    "           >> Use UP & DOWN arrow keys on numeric keypad to Highlight";
-
 constexpr Piece list_footer[] = {
     {20, 1, 2, 0, highlight_help},
     {20, 18, 15, 4, " UP & DOWN "},
