@@ -6,6 +6,7 @@
 #include "caretaker/shell/column.h"
 #include "caretaker/shell/setup_rules.h"
 #include "kit/console.h"
+#include "kit/printed_number.h"
 #include "records/field.h"
 #include "records/module_entry.h"
 #include "records/record_file.h"

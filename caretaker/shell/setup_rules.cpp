@@ -39,11 +39,7 @@ std::size_t field_end(std::string_view text, std::size_t start) {
 
 }  // namespace
 
-std::string printed_number(long value) {
-    return with_sign_place(std::to_string(value));
-}
-
-std::string printed_number(float value) {
+std::string printed_moves(float value) {
     char digits[64];
     const auto result =
         std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
@@ -69,7 +65,7 @@ std::optional<float> first_number(std::string_view text) {
 }
 
 std::string sysop_file_text(float moves) {
-    return printed_number(moves) + "\r\n";
+    return printed_moves(moves) + "\r\n";
 }
 
 std::optional<long> slot_from_key(char key) {

@@ -8,12 +8,10 @@
 
 namespace caretaker {
 
-// A printed number: a blank (or "-" for a negative value), the digits and one blank.
-// 25 is " 25 ".
-std::string printed_number(long value);
-// The same for a single-precision value: the shortest decimal that reads back as the same
-// value, with a point and fraction only when it has one. 12.5 is " 12.5 ".
-std::string printed_number(float value);
+// The printed number (kit::printed_number) of a single-precision value: the shortest decimal
+// that reads back as the same value, with a point and fraction only when it has one. 12.5 is
+// " 12.5 ".
+std::string printed_moves(float value);
 
 // The moves per day taken from typed text: the number strtod reads at its start (leading
 // blanks, a sign, a fraction, an exponent; nothing read counts as 0), when it is 10 to 99.

@@ -91,7 +91,7 @@ void change_moves_per_day() {
     new_line(screen);
     print_at_column_6(9, 0, "The current setting for number of moves per day is  >>");
     set_colours(screen, 10, 0);
-    print_text(printed_number(current));
+    print_text(printed_moves(current));
     set_colours(screen, 9, 0);
     print_text("<<");
     new_line(screen);
@@ -104,7 +104,7 @@ void change_moves_per_day() {
     records::replace_file(sysop_file, sysop_scratch, sysop_file_text(moves));
     print_at_column_6(15, 1, "*** Number of moves per day changed to >>");
     set_colours(screen, 26, 4);
-    print_text(printed_number(moves));
+    print_text(printed_moves(moves));
     set_colours(screen, 15, 1);
     print_text("<< ***");
     wait_key();

@@ -13,19 +13,15 @@ namespace {
 using caretaker::first_field_complete;
 using caretaker::first_number;
 using caretaker::moves_entry;
-using caretaker::printed_number;
+using caretaker::printed_moves;
 
-TEST(PrintedNumber, SignPlaceDigitsAndOneBlank) {
-    EXPECT_EQ(printed_number(0L), " 0 ");
-    EXPECT_EQ(printed_number(7L), " 7 ");
-    EXPECT_EQ(printed_number(25L), " 25 ");
-    EXPECT_EQ(printed_number(-5L), "-5 ");
-    EXPECT_EQ(printed_number(25.0f), " 25 ");
-    EXPECT_EQ(printed_number(12.5f), " 12.5 ");
-    EXPECT_EQ(printed_number(12.3f), " 12.3 ");  // the single, not its double expansion
-    EXPECT_EQ(printed_number(98.75f), " 98.75 ");
-    EXPECT_EQ(printed_number(-0.5f), "-0.5 ");
-    EXPECT_EQ(printed_number(1e7f), " 10000000 ");
+TEST(PrintedMoves, SignPlaceDigitsFractionAndOneBlank) {
+    EXPECT_EQ(printed_moves(25.0f), " 25 ");
+    EXPECT_EQ(printed_moves(12.5f), " 12.5 ");
+    EXPECT_EQ(printed_moves(12.3f), " 12.3 ");  // the single, not its double expansion
+    EXPECT_EQ(printed_moves(98.75f), " 98.75 ");
+    EXPECT_EQ(printed_moves(-0.5f), "-0.5 ");
+    EXPECT_EQ(printed_moves(1e7f), " 10000000 ");
 }
 
 TEST(MovesEntry, TakesTheLeadingNumberFrom10To99) {
