@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "caretaker/characters/editor_state.h"
+#include "caretaker/shell/setup_rules.h"
 #include "kit/console.h"
 #include "records/character_file.h"
 #include "records/date.h"

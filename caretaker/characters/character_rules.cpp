@@ -225,10 +225,4 @@ SplitName split_line_end(std::string_view name) {
     return {name.substr(0, head), name.substr(head)};
 }
 
-std::string upper_case(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 }  // namespace caretaker

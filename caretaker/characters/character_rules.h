@@ -98,7 +98,4 @@ struct SplitName {
 };
 SplitName split_line_end(std::string_view name);
 
-// The entry in upper case (ASCII letters; other CP437 bytes as they are).
-std::string upper_case(std::string text);
-
 }  // namespace caretaker

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "caretaker/characters/editor_state.h"
+#include "caretaker/shell/setup_rules.h"
 #include "kit/console.h"
 #include "kit/names.h"
 #include "records/character_file.h"

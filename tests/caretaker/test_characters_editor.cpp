@@ -198,7 +198,7 @@ TEST_F(CharacterEditor, NumbersTooWideForTheirColumnsPushTheRestRight) {
     widest.experience = -2147483647 - 1;
     write("player.dat", {wide, widest});
     EXPECT_FALSE(run(players, ""));
-    EXPECT_EQ(text(10, 49, 30), "Level 123456 Exp 7           ON   ");
+    EXPECT_EQ(text(10, 49, 30), "Level 123456 Exp 7       ON   ");
     EXPECT_EQ(text(11, 49, 30), "Level-2147483648 Exp-214748364");
     EXPECT_EQ(text(11, 79, 1), "\xBA");  // the frame stays
 }

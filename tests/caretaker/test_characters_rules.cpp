@@ -331,7 +331,6 @@ TEST(ShownTexts, NameEndingInLineMarks) {
         EXPECT_EQ(split.head, c.head) << c.name;
         EXPECT_EQ(split.line_marks, c.marks) << c.name;
     }
-    EXPECT_EQ(upper_case("MiXed ~4name\x84"), "MIXED ~4NAME\x84");
 }
 
 }  // namespace
