@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "caretaker/characters/character_editor.h"
 #include "caretaker/monsters/encountered_editor.h"
 #include "caretaker/monsters/ruling_editor.h"
 #include "caretaker/shell/module_setup.h"
@@ -52,8 +53,8 @@ constexpr std::array<MenuItem, 12> items = {{
     {'V', 11, 5, "~4[^0V~4]~2ariables Setup       ", sysop_variables},
     {'I', 12, 5, "~4[^0I~4]~2gm Setup             ", igm_setup},
     {'D', 14, 5, "~4[^0D~4]~2ungeon Setup        ", dungeon_setup},
-    {'P', 11, 30, "~4[^0P~4]~2layer Editor        ", not_built_yet},
-    {'S', 12, 30, "~4[^0S~4]~2ysop's Bunch Editor ", not_built_yet},
+    {'P', 11, 30, "~4[^0P~4]~2layer Editor        ", player_editor},
+    {'S', 12, 30, "~4[^0S~4]~2ysop's Bunch Editor ", sysop_bunch_editor},
     {'R', 13, 30, "~4[^0R~4]~2uling Monster Editor", ruling_monster_editor},
     {'E', 14, 30, "~4[^0E~4]~2nc. Monsters Editor ", encountered_monsters_editor},
     {'T', 15, 30, "~4[^0T~4]~2own Events Editor   ", not_built_yet},

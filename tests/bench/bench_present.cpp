@@ -1,15 +1,18 @@
 // Bytes written to the terminal for the main menu: the first frame, and one highlight move
 // with keypad "6", beside the least the move can cost; then the highlight moves of the two
-// monster lists and of a value window. Prints figures; asserts nothing.
+// monster lists, of a value window and of the player editor's list and edit screens. Prints
+// figures; asserts nothing.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "caretaker/characters/character_editor.h"
 #include "caretaker/monsters/encountered_editor.h"
 #include "caretaker/monsters/ruling_editor.h"
 #include "caretaker/shell/main_menu.h"
 #include "kit/console.h"
 #include "kit/present.h"
+#include "records/character.h"
 #include "util/monster_files.h"
 #include "util/scripted_screen.h"
 #include "util/temp_dir.h"
@@ -76,6 +79,25 @@ void monster_moves() {
                "2");
 }
 
+void character_moves() {
+    std::string players;
+    for (int i = 1; i <= 12; ++i) {
+        records::Character c;
+        c.name = "HERO " + std::to_string(i);
+        c.title = "Title " + std::to_string(i);
+        c.level = i % 9 + 1;
+        c.experience = i * 1234;
+        c.status = i % 3;
+        players += c.encode();
+    }
+    testutil::write_file("player.dat", players);
+    print_move("player list, highlight down", caretaker::player_editor, "", "2");
+    print_move("player list, window scrolls", caretaker::player_editor, "22222222", "2");
+    print_move("player edit, highlight down", caretaker::player_editor, "\r", "2");
+    print_move("player edit, window scrolls", caretaker::player_editor, "\r" + std::string(16, '2'),
+               "2");
+}
+
 }  // namespace
 
 int main() {
@@ -102,5 +124,6 @@ int main() {
             static_cast<double>(move_bytes) / static_cast<double>(least));
     }
     monster_moves();
+    character_moves();
     return 0;
 }

@@ -108,7 +108,8 @@ TEST_F(MainMenu, HotLettersRunTheirItemWithoutMovingTheBar) {
     // Items not built yet return at once; the menu is drawn again with the bar in place.
     EXPECT_FALSE(run("2n"));
     EXPECT_EQ(highlighted(), 'S');
-    EXPECT_FALSE(run("2\r"));
+    // Enter runs the item under the bar: an empty Sysop's Bunch ends after one key.
+    EXPECT_FALSE(run("2\rx"));
     EXPECT_EQ(highlighted(), 'S');
     EXPECT_FALSE(run("6zX?"));
     EXPECT_EQ(highlighted(), 'M');

@@ -325,6 +325,12 @@ std::string TmuxSession::screen_text() {
     return tmux({"capture-pane", "-p", "-t", "main"});
 }
 
+std::string TmuxSession::pane_title() {
+    std::string title = tmux({"display-message", "-p", "-t", "main", "#{pane_title}"});
+    if (!title.empty() && title.back() == '\n') title.pop_back();
+    return title;
+}
+
 PaneCapture TmuxSession::capture() {
     return parse_capture(tmux({"capture-pane", "-p", "-e", "-N", "-t", "main"}));
 }

@@ -55,6 +55,7 @@ class TmuxSession {
     void send_key(const std::string& name);   // a tmux key name: Enter, Up, Down, Escape...
 
     std::string screen_text();  // 25 lines joined by '\n'
+    std::string pane_title();   // the title the program's output has set, if any
     PaneCapture capture();
 
     // Poll the screen until it satisfies `ready` or `timeout` passes; true when it did.

@@ -1,0 +1,258 @@
+// The list screen of the character editor, its removal box and Add, and the helpers both of
+// its screens draw with.
+#include "caretaker/characters/character_editor.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "caretaker/characters/editor_state.h"
+#include "caretaker/shell/setup_rules.h"
+#include "kit/console.h"
+#include "records/character_file.h"
+#include "records/date.h"
+#include "records/field.h"
+
+namespace caretaker {
+
+const EditorSettings players = {
+    .file_name = "player.dat",
+    .title = "         PLAYER  EDITOR         ",
+    .remove_question = "Delete Character from Record [y/N]? ",
+    .no_characters_row = 23,
+    .experience_column = 59,
+    .names_through_colour_code = true,
+    .shows_on_line_mark = true,
+    .add_file_name = nullptr,
+    .field_count = 18,
+};
+
+const EditorSettings sysop_bunch = {
+    .file_name = "sysbunch.dat",
+    .title = "      SYSOP'S BUNCH EDITOR      ",
+    .remove_question = "Delete Character from Record (y/N)? ",
+    .no_characters_row = 24,
+    .experience_column = 60,
+    .names_through_colour_code = false,
+    .shows_on_line_mark = false,
+    // The same file: names are matched without regard to case.
+    .add_file_name = "sysbunch.DAT",
+    .field_count = 17,
+};
+
+void player_editor() {
+    character_editor(players);
+}
+
+void sysop_bunch_editor() {
+    character_editor(sysop_bunch);
+}
+
+// Drawing helpers of both screens.
+
+char key_pressed() {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(kit::last_key[0])));
+}
+
+void print_at(int row, int col, int fg, int bg, std::string_view text) {
+    kit::move_to(kit::screen, row, col);
+    kit::set_colours(kit::screen, fg, bg);
+    kit::print_text(text);
+}
+
+void blanks_through(int col) {
+    while (kit::screen.col <= col && !kit::screen.wrap_pending) kit::put_char(kit::screen, ' ');
+}
+
+void blank_prompt_area() {
+    for (int row = 20; row <= 24; ++row) print_at(row, 1, 2, 0, std::string(kit::screen_cols, ' '));
+}
+
+void draw_highlight_help() {
+    print_at(20, 1, 2, 0, "           >> Use UP & DOWN arrow keys on numeric keypad to Highlight");
+    print_at(20, 18, 15, 4, " UP & DOWN ");
+}
+
+void set_row_colours(bool highlighted) {
+    kit::set_colours(kit::screen, kit::list_foreground,
+                     highlighted ? kit::list_highlight_background : kit::list_background);
+}
+
+void print_name(const EditorSettings& settings, std::string_view name, bool highlighted) {
+    if (settings.names_through_colour_code) {
+        const SplitName split = split_line_end(name);
+        if (highlighted) {
+            kit::print_highlighted(split.head);
+        } else {
+            kit::print_coloured(split.head);
+        }
+        kit::print_text(split.line_marks);
+    } else {
+        kit::print_text(name);
+    }
+    set_row_colours(highlighted);
+}
+
+void close_current_record() {
+    records::current_record = records::CurrentRecord();
+}
+
+namespace {
+
+constexpr int last_list_column = 78;
+
+void draw_list_help(const EditorSettings& settings) {
+    draw_highlight_help();
+    print_at(22, 1, 10, 0,
+             "                  >>>ENTER     to Edit    (D)elete    (X) to exit           ");
+    print_at(22, 15, 10, 5, "    >>>ENTER    ");
+    print_at(22, 44, 15, 0, "D");
+    print_at(22, 56, 15, 0, "X");
+    if (settings.add_file_name) {
+        print_at(23, 43, 10, 0, "(A)dd Player");
+        print_at(23, 44, 15, 0, "A");
+    }
+}
+
+// The part of a list row after the name, laid out from the cursor's column: the title at 37
+// (cut to its 12 columns), Level at 49, Exp at the settings' column, the on-line mark at 74,
+// blanks through column 78. A number too wide for its column pushes what follows to the
+// right; nothing goes past column 78 (only a Level of five digits or more beside a ten-digit
+// Experience reaches it).
+std::string row_tail(const EditorSettings& settings, const records::Character& c, int from) {
+    std::string tail;
+    auto pad_to = [&](int col) {
+        while (from + static_cast<int>(tail.size()) < col) tail += ' ';
+    };
+    pad_to(37);
+    tail += std::string(records::trim_right(c.title).substr(0, 12));
+    pad_to(49);
+    tail += "Level" + number_field(c.level);
+    pad_to(settings.experience_column);
+    tail += "Exp" + number_field(c.experience);
+    if (settings.shows_on_line_mark) {
+        pad_to(74);
+        if (shows_on_line(c.status)) tail += "ON";
+    }
+    pad_to(last_list_column + 1);
+    return tail.substr(0, static_cast<std::size_t>(std::max(0, last_list_column + 1 - from)));
+}
+
+void draw_list_row(const EditorSettings& settings, int row, const records::Character& c,
+                   bool highlighted) {
+    kit::move_to(kit::screen, 9 + row, 3);
+    set_row_colours(highlighted);
+    blanks_through(9);
+    print_name(settings, c.name, highlighted);
+    kit::print_text(row_tail(settings, c, kit::screen.col));
+}
+
+// Draws the list screen; false when there is no character to list.
+bool draw_list_screen(const EditorSettings& settings, EditorState& state) {
+    keep_window_on_records(state.list, state.count);
+    kit::draw_list_frame();
+    draw_list_help(settings);
+    if (state.count == 0) return false;
+    records::RecordFile file(settings.file_name, records::Character::size,
+                             records::Access::read_only);
+    state.count = file.count();
+    state.chosen_name.clear();
+    for (int row = 1; row <= window_rows && state.list.top + row - 1 <= state.count; ++row) {
+        const records::Character c = records::read_record(file, state.list.top + row - 1);
+        const bool highlighted = row == state.list.row;
+        if (highlighted) state.chosen_name = c.name;
+        draw_list_row(settings, row, c, highlighted);
+    }
+    return true;
+}
+
+void show_no_characters(const EditorSettings& settings) {
+    kit::move_to(kit::screen, settings.no_characters_row, 1);
+    kit::set_colours(kit::screen, 10, 4);
+    blanks_through(30);
+    kit::print_text("No players to Edit");
+    blanks_through(kit::screen_cols);
+    kit::wait_key();
+}
+
+void draw_removal_box(std::string_view text) {
+    const std::string line(37, '\xCD');
+    print_at(12, 35, 15, 4, "\xC9" + line + "\xBB");
+    print_at(13, 35, 15, 4, "\xBA ");
+    kit::set_colours(kit::screen, 10, 4);
+    kit::print_text(text);
+    kit::set_colours(kit::screen, 15, 4);
+    kit::print_text("\xBA");
+    print_at(14, 35, 15, 4, "\xC8" + line + "\xBC");
+}
+
+void remove_character(const EditorSettings& settings, EditorState& state) {
+    if (state.chosen_name.empty()) return;
+    draw_removal_box(settings.remove_question);
+    kit::wait_key();
+    if (key_pressed() != 'Y') return;
+    draw_removal_box(" D  E  L  E  T  I  N  G     N  O  W ");
+    kit::show_progress();  // a large file takes a moment: let the box be seen meanwhile
+    records::remove_by_name(settings.file_name, state.chosen_name);
+    state.count = records::count_records(settings.file_name);
+    state.list.row = 1;
+}
+
+constexpr int shortest_added_name = 3, longest_added_name = 15;
+
+void add_character(const EditorSettings& settings, EditorState& state) {
+    std::string name;
+    do {
+        blank_prompt_area();
+        print_at(20, 18, 15, 1, "* * * ADD NEW CHARACTER TO SYSOP's BUNCH * * *");
+        print_at(22, 22, 9, 0, "Name of new Character >");
+        print_at(22, 45, 15, 4, std::string(longest_added_name, ' '));
+        kit::move_to(kit::screen, 22, 45);
+        name = kit::read_line();
+        if (name.empty()) return;
+    } while (name.size() < shortest_added_name || name.size() > longest_added_name);
+    const records::Character c =
+        new_bunch_character(upper_case(name), day_of_month(records::date_text()));
+    records::RecordFile file(settings.add_file_name, records::Character::size);
+    records::write_record(file, file.count() + 1, c);
+    file.close();
+    ++state.count;
+}
+
+}  // namespace
+
+void character_editor(const EditorSettings& settings) {
+    EditorState state;
+    state.count = records::count_records(settings.file_name);
+    kit::screen_title = settings.title;
+    kit::show_banner();
+    for (;;) {
+        if (!draw_list_screen(settings, state)) {
+            show_no_characters(settings);
+            return;
+        }
+        kit::wait_key();
+        switch (key_pressed()) {
+            case '8':
+                list_up(state.list);
+                break;
+            case '2':
+                list_down(state.list, state.count);
+                break;
+            case 'D':
+                remove_character(settings, state);
+                break;
+            case 13:
+                edit_character(settings, state);
+                break;
+            case 'A':
+                if (settings.add_file_name) add_character(settings, state);
+                break;
+            case 'X':
+                return;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace caretaker
