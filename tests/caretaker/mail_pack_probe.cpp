@@ -1,0 +1,21 @@
+// Probe for the fault tests: caretaker's mail editor in the current directory, driven by the
+// keys P (pack), a key after DONE and X, with no terminal; a file error is reported as the
+// program reports it.
+#include <iostream>
+
+#include "caretaker/messages/mail_editor.h"
+#include "kit/console.h"
+
+int main() {
+    kit::ScriptedKeys keys("P X");
+    kit::set_key_source(&keys);
+    try {
+        caretaker::messages::mail_editor();
+    } catch (const kit::ScriptEnd&) {
+        // No mail left: the editor waited for one key more than the script holds.
+    } catch (const std::exception& e) {
+        std::cerr << "mail_pack_probe: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
