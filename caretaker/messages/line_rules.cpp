@@ -23,8 +23,4 @@ char edit_marker(TextRule rule, std::string_view replaced) {
     return 0;
 }
 
-std::string printed_number(long n) {
-    return (n < 0 ? "-" : " ") + std::to_string(n < 0 ? -n : n) + " ";
-}
-
 }  // namespace caretaker::messages

@@ -23,7 +23,4 @@ std::string stored_text(TextRule rule, std::string_view typed, std::string_view 
 // or 0 when the line begins with neither (by_first_character; news_mark always shows ">").
 char edit_marker(TextRule rule, std::string_view replaced);
 
-// A printed number: a blank (or "-"), the digits and one trailing blank.
-std::string printed_number(long n);
-
 }  // namespace caretaker::messages

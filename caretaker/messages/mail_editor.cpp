@@ -8,6 +8,7 @@
 #include "caretaker/messages/list_window.h"
 #include "caretaker/messages/progress.h"
 #include "kit/console.h"
+#include "kit/printed_number.h"
 #include "records/field.h"
 #include "records/mail.h"
 #include "records/record_file.h"
@@ -51,7 +52,7 @@ void draw_message_row(int k, long number, const Mail& m, int bg) {
     set_colours(screen, 13, bg);
     print_text(" #");
     set_colours(screen, 15, bg);
-    print_text(printed_number(number));
+    print_text(kit::printed_number(number));
     pad_line(9 + k, 78);
 }
 
@@ -79,7 +80,7 @@ bool draw_list(MailEditorState& state) {
         wait_key();
         return false;
     }
-    text_at(23, 33, 31, 1, printed_number(state.known) + "Messages ");
+    text_at(23, 33, 31, 1, kit::printed_number(state.known) + "Messages ");
     records::RecordFile file(mail_file, Mail::size, records::Access::read_only);
     w.shown = file.count();
     for (long i = w.top; i <= w.top + window_rows - 1; ++i) {

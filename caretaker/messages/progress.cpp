@@ -6,6 +6,7 @@
 #include "caretaker/messages/draw.h"
 #include "caretaker/messages/line_rules.h"
 #include "kit/console.h"
+#include "kit/printed_number.h"
 
 namespace caretaker::messages {
 
@@ -38,7 +39,7 @@ void ProgressBar::show(double progress) {
         cells_ = cells;
         percent_ = percent;
         text_at(23, 3, 15, 4, std::string(static_cast<std::size_t>(cells), ' '));
-        text_at(23, 38, 15, 4, printed_number(percent) + "%");
+        text_at(23, 38, 15, 4, kit::printed_number(percent) + "%");
         kit::show_progress();
     } else if (++calls_ % 4096 == 0) {
         kit::show_progress();

@@ -3,8 +3,8 @@
 // cursor and colour sequences.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
+#include <vector>
 
 #include "caretaker/messages/line_editor.h"
 #include "caretaker/messages/mail_editor.h"
@@ -12,6 +12,8 @@
 #include "kit/present.h"
 #include "records/date.h"
 #include "records/mail.h"
+#include "util/control_bytes.h"
+#include "util/scripted_screen.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -21,66 +23,27 @@ const std::string hostile =
     "31m \x9D"
     "0;x\x9C bell\x07 del\x7F end";
 
-// The first byte that is a control byte outside the presenter's ESC [ parameters letter
-// sequences, or -1. In UTF-8 output each character is decoded, and C1 code points count too.
-long first_control(const std::string& out, kit::Charset charset) {
-    auto at = [&](std::size_t i) {
-        return i < out.size() ? static_cast<unsigned char>(out[i]) : 0;
-    };
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const unsigned char b = at(i);
-        if (b == 0x1B) {
-            std::size_t j = i + 1;
-            if (at(j) != '[') return static_cast<long>(i);
-            while (std::isdigit(at(++j)) || at(j) == ';' || at(j) == '?') {
-            }
-            if (!std::isalpha(at(j))) return static_cast<long>(i);
-            i = j;
-        } else if (b < 0x20 || b == 0x7F) {
-            return static_cast<long>(i);
-        } else if (charset == kit::Charset::utf8 && b >= 0x80) {
-            const int length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-            if (length == 0) return static_cast<long>(i);  // a stray continuation byte
-            char32_t cp = b & (0x7F >> length);
-            for (int k = 1; k < length; ++k) cp = cp << 6 | (at(i + k) & 0x3F);
-            if (cp >= 0x80 && cp <= 0x9F) return static_cast<long>(i);
-            i += length - 1;
-        }
-    }
-    return -1;
+TEST(ControlFaults, FindWhatATerminalWouldObey) {
+    using kit::Charset;
+    using testutil::control_faults;
+    EXPECT_TRUE(control_faults("ab\x1B[1;2Hcd\x1B[0;31m", Charset::utf8).empty());
+    EXPECT_TRUE(control_faults("a\xE2\x86\x90", Charset::utf8).empty());  // the glyph for ESC
+    for (const char* out : {"ab\x1B]0;x", "a\x07", "a\xC2\x9B", "\x1B[5n"})
+        EXPECT_FALSE(control_faults(out, Charset::utf8).empty()) << out;
 }
 
-TEST(HostileTextCheck, FindsWhatATerminalWouldObey) {
-    EXPECT_EQ(first_control("ab\x1B[1;2Hcd\x1B[0;31m", kit::Charset::utf8), -1);
-    EXPECT_EQ(first_control("ab\x1B]0;x", kit::Charset::utf8), 2);
-    EXPECT_EQ(first_control("a\x07", kit::Charset::cp437), 1);
-    EXPECT_EQ(first_control("a\xC2\x9B", kit::Charset::utf8), 1);
-    EXPECT_EQ(first_control("a\x9B", kit::Charset::utf8), 1);
-    EXPECT_EQ(first_control("a\xE2\x86\x90", kit::Charset::utf8), -1);  // the glyph for ESC
-}
-
-class HostileText : public testing::Test {
+class MessagesHostileText : public testing::Test {
   protected:
     void SetUp() override {
         testutil::copy_installation_files(dir.path());
         records::set_fixed_date("12-07-2026");
-        kit::screen = kit::Screen{};
     }
-    void TearDown() override {
-        kit::set_key_source(nullptr);
-        records::set_fixed_date(std::nullopt);
-    }
-    template <typename Editor>
-    void run(Editor editor, const std::string& keys) {
-        kit::ScriptedKeys script(keys);
-        kit::set_key_source(&script);
-        EXPECT_THROW(editor(), kit::ScriptEnd);
-    }
+    void TearDown() override { records::set_fixed_date(std::nullopt); }
     void expect_harmless(const char* what) {
         for (kit::Charset charset : {kit::Charset::utf8, kit::Charset::cp437}) {
             kit::Shown shown;
             const std::string out = kit::present(shown, kit::screen, charset);
-            EXPECT_EQ(first_control(out, charset), -1)
+            EXPECT_EQ(testutil::control_faults(out, charset), std::vector<std::string>{})
                 << what << (charset == kit::Charset::utf8 ? " utf8" : " cp437");
         }
     }
@@ -89,17 +52,17 @@ class HostileText : public testing::Test {
     testutil::InDirectory in_dir{dir.path()};
 };
 
-TEST_F(HostileText, LineListAndEditViewSendNoControlBytes) {
+TEST_F(MessagesHostileText, LineListAndEditViewSendNoControlBytes) {
     testutil::write_file(dir / "07.dat", (hostile + std::string(75, ' ')).substr(0, 75) +
                                              ("-" + hostile + std::string(75, ' ')).substr(0, 75));
-    run(caretaker::messages::news_editor, "");
+    EXPECT_FALSE(testutil::run_screen(caretaker::messages::news_editor, ""));
     EXPECT_EQ(kit::screen.cell(10, 5).ch, 0x1B);  // drawn as a cell, not obeyed
     expect_harmless("list");
-    run(caretaker::messages::news_editor, "2\r");
+    EXPECT_FALSE(testutil::run_screen(caretaker::messages::news_editor, "2\r"));
     expect_harmless("edit view");
 }
 
-TEST_F(HostileText, MailListAndReadViewSendNoControlBytes) {
+TEST_F(MessagesHostileText, MailListAndReadViewSendNoControlBytes) {
     records::Mail m;
     m.to = "\x1B]0;x\x07";
     m.from =
@@ -107,9 +70,9 @@ TEST_F(HostileText, MailListAndReadViewSendNoControlBytes) {
         "2J\x1B[5n";
     for (auto& line : m.lines) line = hostile;
     testutil::write_file(dir / "mail.dat", m.encode());
-    run(caretaker::messages::mail_editor, "");
+    EXPECT_FALSE(testutil::run_screen(caretaker::messages::mail_editor, ""));
     expect_harmless("mail list");
-    run(caretaker::messages::mail_editor, "\r");
+    EXPECT_FALSE(testutil::run_screen(caretaker::messages::mail_editor, "\r"));
     expect_harmless("read view");
 }
 

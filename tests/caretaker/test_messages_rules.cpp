@@ -215,8 +215,6 @@ TEST(Progress, FilterAndPackFigures) {
     EXPECT_DOUBLE_EQ(pack_progress(1, 4), 28.5);
     EXPECT_DOUBLE_EQ(pack_progress(4, 4), 57);
     EXPECT_DOUBLE_EQ(pack_progress(40, 4), 76);
-    EXPECT_EQ(printed_number(25), " 25 ");
-    EXPECT_EQ(printed_number(-3), "-3 ");
 }
 
 }  // namespace
