@@ -130,16 +130,52 @@ void make_demo() {
                            "> ~2A strange fog rolls in from the marshes tonight."});
     write_lines(records::day_file_name(),
                 {"> ~5GRUNDOK~4 was killed today by a~9 Shadow Hound!",
-                 "> ~2ALDRIC THE BOLD reached level ^07~2 in the realm of Orvane."});
+                 "> ~2ALDRIC THE BOLD reached level ^07~2 in the realm of Orvane.",
+                 "> ~5OSWIN HALLOWAY~4 was killed today by a~9 Bog Troll!",
+                 "> ~2TILLY FERNWEATHER says the Bog Troll is a stupid ass."});
+    // Long enough to scroll, with a few words for the profanity filter to mask.
     write_lines("wall.dat", {"-GRUNDOK WAS HERE. GRUNDOK WILL BE BACK.",
-                             "-Whoever took my sandwich from the inn: I know it was you."});
-    write_records("mail.dat", records::Mail::size,
-                  {mail("ALDRIC THE BOLD", "~5MIRELLE",
-                        {"Meet me at the inn at dusk.", "Bring the map of the third dungeon."}),
-                   mail("GRUNDOK", "", {"(this message was deleted by its sender)"}),
-                   mail("TILLY FERNWEATHER", "OSWIN HALLOWAY",
-                        {"Welcome to the realm, squire!", "Stay out of the marshes at night."}),
-                   mail("", "GRUNDOK", {"(this message was deleted by its reader)"})});
+                             "-Whoever took my sandwich from the inn: I know it was you.",
+                             "-Selling a rusty sword, barely used. Ask at the smithy.",
+                             "-The Bog Troll hits like a falling tree. Bring potions.",
+                             "-Shit, that Skeleton Knight got me twice in one day!",
+                             "-MIRELLE: the fog spell is back in stock at the tower.",
+                             "-Who drew a dragon on the bank door? Classic.",
+                             "-Kototh pays well, but his missions are a pain in the ass.",
+                             "-Level 5 at last. Thank you, Cave Rats, for your sacrifice.",
+                             "-Looking for a party for the third dungeon. Meet at dusk.",
+                             "-ALDRIC THE BOLD is not so bold near the marshes.",
+                             "-Any Shadow Hound that howls at night: I am coming for you.",
+                             "-The innkeeper waters the ale. Everyone knows it.",
+                             "-What a dick move, stealing the last healing potion.",
+                             "-Gems for sale: black onyx, fair prices, no questions.",
+                             "-The tower stairs are slippery after rain. Mind your step.",
+                             "-GRUNDOK again. Still here. Still the strongest.",
+                             "-Lost: one magic amulet, answers to 'shiny'. Reward!",
+                             "-Whoever keeps writing on this wall, learn to spell.",
+                             "-The marshes are quiet tonight. Too quiet.",
+                             "-TILLY FERNWEATHER will be a knight one day. Watch me.",
+                             "-Bank gold is safe gold. Learned that the hard way.",
+                             "-Dungeon seven map for trade; it is mostly correct.",
+                             "-OSWIN: the bow you sold me snapped. Refund, please."});
+    write_records(
+        "mail.dat", records::Mail::size,
+        {mail("ALDRIC THE BOLD", "~5MIRELLE",
+              {"Meet me at the inn at dusk.", "Bring the map of the third dungeon."}),
+         mail("GRUNDOK", "", {"(this message was deleted by its sender)"}),
+         mail("TILLY FERNWEATHER", "OSWIN HALLOWAY",
+              {"Welcome to the realm, squire!", "Stay out of the marshes at night."}),
+         mail("", "GRUNDOK", {"(this message was deleted by its reader)"}),
+         mail("~5MIRELLE", "ALDRIC THE BOLD", {"I will be there.", "The map is torn, though."}),
+         mail("OSWIN HALLOWAY", "GRUNDOK", {"YOUR BOW IS FINE. YOU ARE THE PROBLEM."}),
+         mail("", "TILLY FERNWEATHER", {"(this message was deleted by its reader)"}),
+         mail("GRUNDOK", "TILLY FERNWEATHER",
+              {"Could you teach me to swing an axe?", "I will pay in cave rat tails."}),
+         mail("ALDRIC THE BOLD", "OSWIN HALLOWAY", {"The marsh fog spell works. Mostly."}),
+         mail("TILLY FERNWEATHER", "~5MIRELLE",
+              {"An apprentice robe is waiting for you", "at the tower, if you want it."}),
+         mail("", "OSWIN HALLOWAY", {"(this message was deleted by its reader)"}),
+         mail("~5MIRELLE", "GRUNDOK", {"GRUNDOK NEEDS NO SPELLS.", "GRUNDOK NEEDS POTIONS."})});
     if (missing("sysop.dat")) records::replace_file("sysop.dat", "sysop.tmp", " 20 \r\n");
     write_records("igmdata.dat", records::ModuleEntry::size,
                   {module("morvakia    ", "~2The ^0Morvakian Dungeons~2 of the wizard Kototh")});

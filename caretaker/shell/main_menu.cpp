@@ -6,6 +6,8 @@
 #include <string>
 
 #include "caretaker/characters/character_editor.h"
+#include "caretaker/messages/line_editor.h"
+#include "caretaker/messages/mail_editor.h"
 #include "caretaker/monsters/encountered_editor.h"
 #include "caretaker/monsters/ruling_editor.h"
 #include "caretaker/shell/module_setup.h"
@@ -16,9 +18,6 @@
 namespace caretaker {
 
 namespace {
-
-// Screens still to come return straight to the menu.
-void not_built_yet() {}
 
 // "║" in CP437.
 #define BAR "\xBA"
@@ -57,11 +56,11 @@ constexpr std::array<MenuItem, 12> items = {{
     {'S', 12, 30, "~4[^0S~4]~2ysop's Bunch Editor ", sysop_bunch_editor},
     {'R', 13, 30, "~4[^0R~4]~2uling Monster Editor", ruling_monster_editor},
     {'E', 14, 30, "~4[^0E~4]~2nc. Monsters Editor ", encountered_monsters_editor},
-    {'T', 15, 30, "~4[^0T~4]~2own Events Editor   ", not_built_yet},
+    {'T', 15, 30, "~4[^0T~4]~2own Events Editor   ", messages::town_events_editor},
     {'Q', 17, 32, "~4[^0Q~4]~2uit Program ", nullptr},
-    {'M', 11, 54, "~4[^0M~4]~2ail editor/maint    ", not_built_yet},
-    {'N', 12, 54, "~4[^0N~4]~2ews editor/maint    ", not_built_yet},
-    {'W', 13, 54, "~4[^0W~4]~2all editor/maint    ", not_built_yet},
+    {'M', 11, 54, "~4[^0M~4]~2ail editor/maint    ", messages::mail_editor},
+    {'N', 12, 54, "~4[^0N~4]~2ews editor/maint    ", messages::news_editor},
+    {'W', 13, 54, "~4[^0W~4]~2all editor/maint    ", messages::wall_editor},
 }};
 
 // For each item: the items reached by "8", "2", "4" and "6". Columns wrap up and down;

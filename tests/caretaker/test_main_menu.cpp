@@ -105,8 +105,9 @@ TEST_F(MainMenu, KeypadMovesTheBarAndTakesItOffTheOldItem) {
 }
 
 TEST_F(MainMenu, HotLettersRunTheirItemWithoutMovingTheBar) {
-    // Items not built yet return at once; the menu is drawn again with the bar in place.
-    EXPECT_FALSE(run("2n"));
+    // After an item returns (the news editor on X; items not built yet at once), the menu is
+    // drawn again with the bar in place.
+    EXPECT_FALSE(run("2nx"));
     EXPECT_EQ(highlighted(), 'S');
     // Enter runs the item under the bar: an empty Sysop's Bunch ends after one key.
     EXPECT_FALSE(run("2\rx"));

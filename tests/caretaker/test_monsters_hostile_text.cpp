@@ -12,6 +12,7 @@
 #include "kit/charset.h"
 #include "kit/console.h"
 #include "kit/present.h"
+#include "util/control_bytes.h"
 #include "util/monster_files.h"
 #include "util/scripted_screen.h"
 #include "util/temp_dir.h"
@@ -28,36 +29,6 @@ constexpr char text_bytes[] =
     "31m\r\n\b\x7f\x00";
 const std::string hostile_name(name_bytes, sizeof name_bytes - 1);
 const std::string hostile_text(text_bytes, sizeof text_bytes - 1);
-
-// The faults in presenter output: any control byte outside a CSI sequence ending in H, m or
-// J, and in UTF-8 any C1 code point.
-std::vector<std::string> control_faults(const std::string& out, kit::Charset charset) {
-    std::vector<std::string> faults;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const unsigned char b = static_cast<unsigned char>(out[i]);
-        if (b == 27) {
-            std::size_t j = i + 1;
-            if (j >= out.size() || out[j] != '[') {
-                faults.push_back("ESC not starting CSI at " + std::to_string(i));
-                continue;
-            }
-            for (++j; j < out.size() && (std::isdigit(static_cast<unsigned char>(out[j])) ||
-                                         out[j] == ';' || out[j] == '?');
-                 ++j) {
-            }
-            if (j >= out.size() || std::string("HmJlh").find(out[j]) == std::string::npos)
-                faults.push_back("CSI ending in " + std::string(1, out[j]));
-            i = j;
-        } else if (b < 32 || b == 127) {
-            faults.push_back("control byte " + std::to_string(b));
-        } else if (charset == kit::Charset::utf8 && b == 0xC2 && i + 1 < out.size() &&
-                   static_cast<unsigned char>(out[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(out[i + 1]) <= 0x9F) {
-            faults.push_back("C1 code point at " + std::to_string(i));
-        }
-    }
-    return faults;
-}
 
 class HostileText : public testing::Test {
   protected:
@@ -78,7 +49,7 @@ class HostileText : public testing::Test {
         for (kit::Charset charset : {kit::Charset::utf8, kit::Charset::cp437}) {
             kit::Shown shown;
             const std::string out = kit::present(shown, kit::screen, charset);
-            EXPECT_EQ(control_faults(out, charset), std::vector<std::string>{});
+            EXPECT_EQ(testutil::first_stray_control(out, charset == kit::Charset::utf8), "");
             EXPECT_EQ(out.find("\x1b]"), std::string::npos);
             EXPECT_EQ(out.find("\x1b[2J", out.find("\x1b[2J") + 1), std::string::npos)
                 << "one clear only";

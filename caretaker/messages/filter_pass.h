@@ -1,0 +1,14 @@
+// The profanity filter over a whole line file: each line is read, masked and, when it
+// changed, written back as its record at once, and the progress bar moves after each line.
+// The file stays open for the pass and is read in blocks of about 1 MiB, so memory stays
+// flat however long it is. The box and the bar are drawn by the caller's dialog.
+#pragma once
+
+#include <string>
+
+namespace caretaker::messages {
+
+// Returns the number of lines changed.
+long filter_line_file(const std::string& name);
+
+}  // namespace caretaker::messages

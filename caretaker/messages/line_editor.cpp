@@ -1,0 +1,204 @@
+#include "caretaker/messages/line_editor.h"
+
+#include <cctype>
+#include <string>
+
+#include "caretaker/messages/draw.h"
+#include "caretaker/messages/filter_pass.h"
+#include "caretaker/messages/list_window.h"
+#include "caretaker/messages/progress.h"
+#include "kit/console.h"
+#include "records/text_line.h"
+
+namespace caretaker::messages {
+
+namespace {
+
+std::string wall_file() {
+    return "wall.dat";
+}
+
+std::string town_events_file() {
+    return "rn.dat";
+}
+
+std::string news_file() {
+    return records::day_file_name();
+}
+
+constexpr const char* news_key_line =
+    " ENTER  to Edit    (A)dd   (F)ilter Profanity   (X) Exit to Main Menu";
+
+}  // namespace
+
+const LineEditorSettings news = {
+    news_file,           "    NEWS  EDITOR/MAINTENANCE    ", news_key_line, 5,
+    TextRule::news_mark, TextRule::by_first_character,       true};
+
+const LineEditorSettings wall = {
+    wall_file,          "    WALL  EDITOR/MAINTENANCE    ", news_key_line, 5,
+    TextRule::as_typed, TextRule::by_first_character,       true};
+
+const LineEditorSettings town_events = {
+    town_events_file,
+    "       TOWN EVENTS EDITOR       ",
+    " ENTER  to Edit     (A)dd Event       (X) to Exit to Main Menu",
+    10,
+    TextRule::news_mark,
+    TextRule::news_mark,
+    false};
+
+namespace {
+
+struct LineEditorState {
+    std::string file_name;
+    long known = 0;
+    ListWindow window;
+    std::string selected;
+};
+
+void show_full_screen(const LineEditorSettings& settings) {
+    kit::screen_title = settings.title;
+    kit::show_banner();
+}
+
+void draw_help_lines(const LineEditorSettings& settings) {
+    text_at(20, 1, 2, 0, "           >> Use UP & DOWN arrow keys on numeric keypad to Highlight");
+    text_at(20, 18, 15, 4, " UP & DOWN ");
+    const std::string key_line = settings.key_line;
+    text_at(22, settings.key_line_col, 9, 0, key_line);
+    text_at(22, settings.key_line_col, 4, 7, " ENTER ");
+    for (std::size_t i = 0; i + 2 < key_line.size(); ++i)
+        if (key_line[i] == '(' && key_line[i + 2] == ')')
+            text_at(22, settings.key_line_col + static_cast<int>(i) + 1, 10, 0,
+                    key_line.substr(i + 1, 1));
+}
+
+void draw_list(const LineEditorSettings& settings, LineEditorState& state) {
+    using namespace kit;
+    ListWindow& w = state.window;
+    clamp_window(w);
+    draw_list_frame();
+    draw_help_lines(settings);
+    w.shown = records::line_count(state.file_name);
+    for (long i = w.top; i <= w.top + window_rows - 1; ++i) {
+        const int k = static_cast<int>(i - w.top + 1);
+        move_to(screen, 9 + k, 3);
+        const std::string line = records::get_line(state.file_name, i);
+        if (k == w.row) {
+            set_colours(screen, list_foreground, list_highlight_background);
+            state.selected = line;
+            print_highlighted(line);
+        } else {
+            set_colours(screen, list_foreground, list_background);
+            print_coloured(line);
+        }
+        if (i == w.shown) break;
+    }
+}
+
+// The typed line, read at the input bar into last_key: empty cancels, too short asks again.
+enum class Typed { cancelled, too_short, accepted };
+
+Typed read_typed_line() {
+    kit::move_to(kit::screen, 23, 5);
+    kit::last_key = kit::read_line();
+    if (kit::last_key.empty()) return Typed::cancelled;
+    if (kit::last_key.size() < min_typed_length) return Typed::too_short;
+    return Typed::accepted;
+}
+
+void draw_dialog_heading(char letter, const char* heading) {
+    text_at(20, 3, 1, 2, heading);
+    text_at(20, 4, 10, 2, std::string(1, letter));
+}
+
+void add_line(const LineEditorSettings& settings, LineEditorState& state) {
+    Typed typed;
+    do {
+        blank_rows(20, 24, 79, 2, 0);
+        draw_dialog_heading('A', "(A)dd a new Event         ");
+        draw_request(22, "Enter New Event text (20 characters minimum)");
+        text_at(23, 3, 15, 4, ">" + std::string(74, ' '));
+        typed = read_typed_line();
+    } while (typed == Typed::too_short);
+    if (typed == Typed::accepted) {
+        records::append_line(state.file_name, stored_text(settings.add_rule, kit::last_key));
+        ++state.known;
+    }
+}
+
+void edit_line(const LineEditorSettings& settings, LineEditorState& state) {
+    Typed typed;
+    do {
+        blank_rows(20, 24, 80, 2, 0);
+        draw_dialog_heading('E', "(E)dit selected Event     ");
+        text_at(21, 3, 10, 0, state.selected);
+        kit::new_line(kit::screen);
+        draw_request(22, "Enter replacement text (20 characters minimum)");
+        if (settings.replace_rule != TextRule::news_mark)
+            text_at(23, 1, 15, 4, std::string(75, ' '));
+        if (char marker = edit_marker(settings.replace_rule, state.selected))
+            text_at(23, 3, 15, 4, marker + std::string(74, ' '));
+        typed = read_typed_line();
+    } while (typed == Typed::too_short);
+    if (typed == Typed::accepted)
+        records::replace_line(state.file_name, state.selected,
+                              stored_text(settings.replace_rule, kit::last_key, state.selected));
+}
+
+void filter_profanity(LineEditorState& state) {
+    blank_rows(20, 24, 80, 1, 0);
+    text_at(21, 25, 10, 1, " Filtering out Profanity  ");
+    draw_progress_box();
+    filter_line_file(state.file_name);
+    text_at(21, 52, 31, 4, " DONE ");
+    text_at(23, 38, 15, 4, " 100 % ");
+    kit::wait_key();
+}
+
+}  // namespace
+
+void line_editor(const LineEditorSettings& settings) {
+    LineEditorState state;
+    state.file_name = settings.file_name();
+    state.known = records::line_count(state.file_name);
+    show_full_screen(settings);
+    for (;;) {
+        draw_list(settings, state);
+        kit::wait_key();
+        const char key =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(kit::last_key[0])));
+        kit::last_key = std::string(1, key);
+        if (key == '8') {
+            line_list_up(state.window);
+        } else if (key == '2') {
+            line_list_down(state.window, state.known);
+        } else if (key == 'A') {
+            add_line(settings, state);
+            show_full_screen(settings);
+        } else if (key == 'E' || key == 13) {
+            edit_line(settings, state);
+            show_full_screen(settings);
+        } else if (key == 'X') {
+            return;
+        } else if (key == 'F' && settings.filter) {
+            filter_profanity(state);
+            show_full_screen(settings);
+        }
+    }
+}
+
+void news_editor() {
+    line_editor(news);
+}
+
+void wall_editor() {
+    line_editor(wall);
+}
+
+void town_events_editor() {
+    line_editor(town_events);
+}
+
+}  // namespace caretaker::messages

@@ -1,0 +1,173 @@
+#include "caretaker/messages/mail_editor.h"
+
+#include <cctype>
+#include <string>
+
+#include "caretaker/messages/draw.h"
+#include "caretaker/messages/line_rules.h"
+#include "caretaker/messages/list_window.h"
+#include "caretaker/messages/progress.h"
+#include "kit/console.h"
+#include "kit/printed_number.h"
+#include "records/field.h"
+#include "records/mail.h"
+#include "records/record_file.h"
+#include "records/rewrite.h"
+
+namespace caretaker::messages {
+
+namespace {
+
+using records::Mail;
+
+constexpr const char* mail_file = "mail.dat";
+constexpr const char* scratch_file = "tmail.tmp";
+
+struct MailEditorState {
+    long known = 0;
+    ListWindow window;
+    long selected = 0;  // the message on the highlighted row at the last redraw
+};
+
+long message_count() {
+    return records::RecordFile(mail_file, Mail::size, records::Access::read_only).count();
+}
+
+// Markup printed on the row's background: highlighted on blue, coloured on black.
+void print_on(int bg, const std::string& text) {
+    bg == 1 ? kit::print_highlighted(text) : kit::print_coloured(text);
+}
+
+void draw_message_row(int k, long number, const Mail& m, int bg) {
+    using namespace kit;
+    move_to(screen, 9 + k, 3);
+    set_colours(screen, 11, bg);
+    print_text(" ");
+    print_on(bg, "~2To\xAF  ^0");
+    print_on(bg, m.to);
+    set_colours(screen, 9, bg);
+    print_text("    ");
+    print_on(bg, "~2From\xAF  ^0");
+    print_on(bg, m.from);
+    set_colours(screen, 13, bg);
+    print_text(" #");
+    set_colours(screen, 15, bg);
+    print_text(kit::printed_number(number));
+    pad_line(9 + k, 78);
+}
+
+void draw_help_lines() {
+    text_at(20, 1, 2, 0, "           >> Use UP & DOWN arrow keys on numeric keypad to Highlight");
+    text_at(20, 18, 15, 4, " UP & DOWN ");
+    text_at(22, 1, 10, 0,
+            "                  >>>ENTER     to Read  (P)ack Mail   (X) Main Menu         ");
+    text_at(22, 15, 10, 5, "    >>>ENTER    ");
+    text_at(22, 56, 15, 0, "X");
+    text_at(22, 42, 15, 0, "P");
+}
+
+// The list; false when there is no mail (after "No Mail to Edit" and a key).
+bool draw_list(MailEditorState& state) {
+    using namespace kit;
+    ListWindow& w = state.window;
+    clamp_window(w);
+    draw_list_frame();
+    draw_help_lines();
+    if (state.known == 0) {
+        std::string row(80, ' ');
+        row.replace(30, 15, "No Mail to Edit");
+        text_at(23, 1, 10, 4, row);
+        wait_key();
+        return false;
+    }
+    text_at(23, 33, 31, 1, kit::printed_number(state.known) + "Messages ");
+    records::RecordFile file(mail_file, Mail::size, records::Access::read_only);
+    w.shown = file.count();
+    for (long i = w.top; i <= w.top + window_rows - 1; ++i) {
+        const int k = static_cast<int>(i - w.top + 1);
+        const bool highlighted = k == w.row;
+        if (highlighted) state.selected = i;
+        draw_message_row(k, i, Mail::decode(file.read(i)), highlighted ? 1 : 0);
+        if (i == w.shown) break;
+    }
+    file.close();
+    return true;
+}
+
+void read_message(MailEditorState& state) {
+    using namespace kit;
+    state.window.row = 1;
+    const Mail m =
+        Mail::decode(records::RecordFile(mail_file, Mail::size, records::Access::read_only)
+                         .read(state.selected));
+    blank_rows(20, 24, 80, 2, 0);
+    text_at(21, 1, 10, 0, "          >>>ENTER     when finished reading this message");
+    text_at(21, 7, 10, 5, "    >>>ENTER    ");
+    text_at(10, 3, 9, 0, "  TO    :");
+    print_coloured(m.to);
+    pad_line(10, 78);
+    text_at(11, 3, 9, 0, "  FROM  :");
+    print_coloured(m.from);
+    pad_line(11, 78);
+    text_at(12, 3, 2, 0, std::string(76, '\xCD'));
+    for (int i = 0; i < 6; ++i) {
+        move_to(screen, 13 + i, 3);
+        set_colours(screen, 7, 0);
+        print_coloured(m.lines[static_cast<std::size_t>(i)]);
+        pad_line(13 + i, 78);
+    }
+    move_to(screen, 24, 24);
+    set_colours(screen, 9, 0);
+    wait_key();
+    blank_rows(20, 24, 80, 2, 0);
+}
+
+// Through the records layer's crash-safe rewrite: the bar follows the one pass over the old
+// file, and is full once the new file has taken the old one's place.
+void pack_mail(MailEditorState& state) {
+    blank_rows(20, 24, 80, 2, 0);
+    text_at(21, 31, 10, 1, " Packing Mail ");
+    draw_progress_box();
+    const long n = std::max(1L, message_count());
+    ProgressBar bar;
+    long i = 0;
+    records::rewrite_records(mail_file, scratch_file, Mail::size, [&](std::string_view m) {
+        bar.show(pack_progress(++i, n));
+        return !records::is_blank(m.substr(Mail::to_offset, Mail::name_width));
+    });
+    bar.show(bar_length);
+    text_at(23, 38, 15, 4, " 100 %");
+    text_at(21, 46, 31, 4, " DONE ");
+    kit::wait_key();
+    blank_rows(20, 24, 80, 2, 0);
+    state.known = message_count();
+}
+
+}  // namespace
+
+void mail_editor() {
+    MailEditorState state;
+    state.known = message_count();
+    kit::screen_title = "    MAIL  EDITOR/MAINTENANCE    ";
+    kit::show_banner();
+    for (;;) {
+        if (!draw_list(state)) return;
+        kit::wait_key();
+        const char key =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(kit::last_key[0])));
+        kit::last_key = std::string(1, key);
+        if (key == '8') {
+            mail_list_up(state.window, state.known);
+        } else if (key == '2') {
+            mail_list_down(state.window, state.known);
+        } else if (key == 13 || key == 'R') {
+            read_message(state);
+        } else if (key == 'X') {
+            return;
+        } else if (key == 'P') {
+            pack_mail(state);
+        }
+    }
+}
+
+}  // namespace caretaker::messages
