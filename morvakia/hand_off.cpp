@@ -1,0 +1,65 @@
+#include "morvakia/hand_off.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "records/character_file.h"
+#include "records/field.h"
+#include "records/file.h"
+#include "records/file_names.h"
+#include "records/record_file.h"
+
+namespace morvakia {
+
+std::string first_item(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    text.remove_prefix(i);
+    const std::size_t line_end = text.find_first_of("\r\n");
+    if (line_end != std::string_view::npos) text = text.substr(0, line_end);
+    if (!text.empty() && text[0] == '"') {
+        text.remove_prefix(1);
+        return std::string(text.substr(0, text.find('"')));
+    }
+    return std::string(records::trim_right(text.substr(0, text.find(','))));
+}
+
+std::string take_hand_off_name() {
+    const std::string name = records::resolve_name("pltoigm.dat");
+    records::File file = records::File::open(name, O_RDONLY);
+    std::string text;
+    char buffer[512];
+    // The name is on the first line; a little of the file is enough.
+    while (text.find('\n') == std::string::npos && text.size() < 4096) {
+        const std::size_t n = file.read(buffer, sizeof buffer);
+        if (n == 0) break;
+        text.append(buffer, n);
+    }
+    file.close();
+    if (unlink(name.c_str()) != 0) throw records::FileError(name, errno);
+    return first_item(text);
+}
+
+std::optional<records::Character> find_player(const std::string& name) {
+    using records::Character;
+    if (name.empty() || name.size() > Character::name_width) return std::nullopt;
+    records::RecordFile file("player.dat", Character::size, records::Access::read_only);
+    // The whole blank-padded field equals the padded name exactly when the Name without its
+    // trailing blanks equals the name.
+    const long n =
+        file.find(Character::name_offset, records::fixed_text(name, Character::name_width));
+    if (n == 0) return std::nullopt;
+    return records::read_record(file, n);
+}
+
+void write_back(const records::Character& working) {
+    records::Character back = working;
+    back.status = 0;
+    records::RecordFile file("pl2.dat", records::Character::size);
+    records::write_record(file, 1, back);
+    file.close();
+}
+
+}  // namespace morvakia
