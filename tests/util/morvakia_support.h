@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/console.h"
+#include "kit/keys.h"
 #include "morvakia/random.h"
 #include "records/character.h"
 
@@ -23,6 +25,34 @@ class ScriptedRandom : public morvakia::RandomSource {
 
   private:
     std::vector<double> values_;
+    std::size_t used_ = 0;
+};
+
+// A script of keys that keeps the screen as it stood at each key wait, so a test can look
+// at every screen a whole visit showed.
+class ShotKeys : public kit::KeySource {
+  public:
+    explicit ShotKeys(std::string keys) : keys_(std::move(keys)) {}
+    unsigned char next_key() override {
+        shots.push_back(kit::screen);
+        if (used_ >= keys_.size()) throw kit::ScriptEnd();
+        return static_cast<unsigned char>(keys_[used_++]);
+    }
+    // The 25 rows of screen shot n, joined by line feeds, trailing blanks removed per row.
+    std::string text(std::size_t n) const {
+        std::string all;
+        for (int row = 1; row <= kit::screen_rows; ++row) {
+            std::string line = shots.at(n).row_text(row);
+            line.erase(line.find_last_not_of(' ') + 1);
+            all += line + "\n";
+        }
+        return all;
+    }
+    std::size_t used() const { return used_; }
+    std::vector<kit::Screen> shots;
+
+  private:
+    std::string keys_;
     std::size_t used_ = 0;
 };
 
