@@ -11,6 +11,7 @@
 #include "records/character.h"
 #include "records/date.h"
 #include "records/field.h"
+#include "records/file.h"
 #include "records/monster.h"
 #include "util/morvakia_support.h"
 #include "util/temp_dir.h"
@@ -293,6 +294,39 @@ TEST_F(Visit, HostileNameReachesTheTerminalAsHarmlessCharacters) {
         EXPECT_EQ(bytes.find("\x1b[5n"), std::string::npos);
         EXPECT_EQ(bytes.find("\x1b[2J"), bytes.rfind("\x1b[2J"));  // only the presenter's own
     }
+}
+
+TEST_F(Visit, MissingMapEndsWithNothingWrittenBack) {
+    std::filesystem::remove(dir / "d01.map");
+    EXPECT_THROW(play("Y", join({offer, accept})), records::FileError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "pl2.dat"));
+}
+
+TEST_F(Visit, HangUpHandsTheCharacterBack) {
+    // The caller's keys end in the dungeon: the working record goes back as it stands.
+    struct HangUp : kit::KeySource {
+        std::string keys = "Y ";
+        unsigned char next_key() override {
+            if (keys.empty()) throw kit::EndOfInput();
+            const unsigned char k = static_cast<unsigned char>(keys[0]);
+            keys.erase(0, 1);
+            return k;
+        }
+    } hang_up;
+    testutil::ScriptedRandom random(join({offer, accept, {no_monster}}));
+    kit::set_key_source(&hang_up);
+    morvakia::play_visit(player, random);
+    Character c = expected();
+    c.moves = 8;
+    EXPECT_EQ(returned().encode(), c.encode());
+}
+
+TEST_F(Fight, EmptyMonsterFileGivesAnEmptyName) {
+    std::filesystem::remove(dir / "emonster.dat");
+    EXPECT_THROW(play("Y  ", join({offer, accept, {monster}, troll})), kit::ScriptEnd);
+    EXPECT_TRUE(shows(2, "     Upon Entering the Room, You Encounter A\n"));
+    EXPECT_TRUE(shows(3, "     's Hit Points"));
+    EXPECT_EQ(std::filesystem::file_size(dir / "emonster.dat"), 0u);  // created empty
 }
 
 }  // namespace
