@@ -15,7 +15,8 @@ namespace morvakia {
 namespace {
 
 constexpr int escape_wait_ms = 100;
-constexpr int hang_up_signals[] = {SIGHUP, SIGTERM, SIGINT};
+// SIGPIPE too: output to a caller who is gone fails, and that failure ends the visit.
+constexpr int hang_up_signals[] = {SIGHUP, SIGTERM, SIGINT, SIGPIPE};
 constexpr int signal_count = sizeof hang_up_signals / sizeof hang_up_signals[0];
 
 // The handler writes a byte here, so a wait sees a signal that came just before it began.

@@ -1,5 +1,5 @@
 // The caller's keys: the terminal presents the screen, and keys are read here so that a
-// caller who hangs up (end of input, SIGHUP, SIGTERM, SIGINT) or presses nothing for the
+// caller who hangs up (end of input, SIGHUP, SIGTERM, SIGINT, SIGPIPE) or presses nothing for the
 // idle limit ends the wait with kit::EndOfInput, and the module hands the character back.
 #pragma once
 
@@ -17,7 +17,7 @@ std::chrono::seconds idle_limit_from_environment();
 
 class DoorKeys : public kit::KeySource {
   public:
-    // Takes over SIGHUP, SIGTERM and SIGINT from the terminal while it lives.
+    // Takes over those signals from the terminal while it lives.
     DoorKeys(kit::Terminal& terminal, int in_fd, kit::Charset charset, std::chrono::seconds idle);
     ~DoorKeys() override;
     DoorKeys(const DoorKeys&) = delete;

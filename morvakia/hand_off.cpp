@@ -1,10 +1,10 @@
 #include "morvakia/hand_off.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "morvakia/text_file.h"
 #include "records/character_file.h"
 #include "records/field.h"
 #include "records/file.h"
@@ -15,7 +15,9 @@ namespace morvakia {
 
 std::string first_item(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() &&
+           (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+        ++i;
     text.remove_prefix(i);
     const std::size_t line_end = text.find_first_of("\r\n");
     if (line_end != std::string_view::npos) text = text.substr(0, line_end);
@@ -28,16 +30,7 @@ std::string first_item(std::string_view text) {
 
 std::string take_hand_off_name() {
     const std::string name = records::resolve_name("pltoigm.dat");
-    records::File file = records::File::open(name, O_RDONLY);
-    std::string text;
-    char buffer[512];
-    // The name is on the first line; a little of the file is enough.
-    while (text.find('\n') == std::string::npos && text.size() < 4096) {
-        const std::size_t n = file.read(buffer, sizeof buffer);
-        if (n == 0) break;
-        text.append(buffer, n);
-    }
-    file.close();
+    const std::string text = read_text_file(name);
     if (unlink(name.c_str()) != 0) throw records::FileError(name, errno);
     return first_item(text);
 }

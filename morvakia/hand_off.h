@@ -10,8 +10,8 @@
 
 namespace morvakia {
 
-// The first item of a hand-off text: leading blanks skipped, ending at a comma or the end
-// of the line, double quotes taken off; trailing blanks are not part of the name.
+// The first item of a hand-off text: leading blanks (and empty lines) skipped, ending at a comma or
+// the end of the line, double quotes taken off; trailing blanks are not part of the name.
 std::string first_item(std::string_view text);
 // Reads the name from pltoigm.dat and deletes the file. A missing file is a FileError.
 std::string take_hand_off_name();

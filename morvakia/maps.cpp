@@ -1,11 +1,9 @@
 #include "morvakia/maps.h"
 
-#include <fcntl.h>
-
 #include <charconv>
 #include <stdexcept>
 
-#include "records/file.h"
+#include "morvakia/text_file.h"
 #include "records/file_names.h"
 
 namespace morvakia {
@@ -50,12 +48,7 @@ RoomTable parse_map(std::string_view text, const std::string& file) {
 
 RoomTable read_map(int map) {
     const std::string name = records::resolve_name(map_file_name(map));
-    records::File file = records::File::open(name, O_RDONLY);
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = file.read(buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-    file.close();
-    return parse_map(text, name);
+    return parse_map(read_text_file(name), name);
 }
 
 namespace {

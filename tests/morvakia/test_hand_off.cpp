@@ -25,10 +25,15 @@ class HandOff : public testing::Test {
 };
 
 TEST(FirstItem, FollowsTheSequentialInputRules) {
-    const char* cases[][2] = {{"BOB\r\n", "BOB"},           {"  BOB  \r\nother", "BOB"},
-                              {"BOB,7\n", "BOB"},           {"\"BOB, JR\"\n", "BOB, JR"},
-                              {"\"  BOB  \",x", "  BOB  "}, {"", ""},
-                              {"SIR BOB", "SIR BOB"},       {"bob the bold", "bob the bold"}};
+    const char* cases[][2] = {{"BOB\r\n", "BOB"},
+                              {"  BOB  \r\nother", "BOB"},
+                              {"BOB,7\n", "BOB"},
+                              {"\"BOB, JR\"\n", "BOB, JR"},
+                              {"\"  BOB  \",x", "  BOB  "},
+                              {"", ""},
+                              {"SIR BOB", "SIR BOB"},
+                              {"\r\n  BOB\r\n", "BOB"},
+                              {"bob the bold", "bob the bold"}};
     for (const auto& c : cases) EXPECT_EQ(morvakia::first_item(c[0]), c[1]) << c[0];
 }
 
