@@ -107,11 +107,10 @@ unsigned char DoorKeys::next_key() {
         const ssize_t n = read(in_fd_, buffer, sizeof buffer);
         if (n > 0) {
             decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), keys_);
-        } else if (n == 0 || errno == EIO) {
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            // The end of input, or a line that failed (EIO after a hang-up): the caller is gone.
             decoder_.timeout(keys_);  // a lone ESC at the very end is still a key
             input_ended_ = true;
-        } else if (errno != EINTR && errno != EAGAIN) {
-            fail("keyboard");
         }
     }
     const unsigned char key = static_cast<unsigned char>(keys_.front());

@@ -20,6 +20,13 @@
 
 namespace {
 
+// Control bytes of a name from the hand-off file shown as "?".
+std::string printable(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    return text;
+}
+
 int report(const std::string& what) {
     std::fprintf(stderr, "morvakia: %s\n", what.c_str());
     return 1;
@@ -53,7 +60,7 @@ int main(int argc, char** argv) {
         const std::string name = morvakia::take_hand_off_name();
         player = morvakia::find_player(name);
         if (!player)
-            return report("no character named \"" + name +
+            return report("no character named \"" + printable(name) +
                           "\" in player.dat; nothing was handed back");
     } catch (const std::exception& e) {
         return report(e.what());

@@ -234,9 +234,12 @@ TEST(MissionInTmux, PlaysToTheItemRoomAndHandsBackTheRewardAndPrizes) {
     std::string before = s.screen_text();
     s.send_text("y");
     bool found = false;
+    // Every answer changes the screen, but a move can lead to a room that looks the same.
+    std::chrono::milliseconds patience = 5s;
     for (int step = 0; step < 400 && !s.ended(); ++step) {
-        // Wait for the answer to the last key (a room can look like the one before).
-        s.wait_until([&](const testutil::PaneCapture&) { return s.screen_text() != before; }, 1s);
+        s.wait_until([&](const testutil::PaneCapture&) { return s.screen_text() != before; },
+                     patience);
+        patience = 5s;
         const std::string screen = s.screen_text();
         before = screen;
         if (screen.find("Thank you very much! Here are your") != std::string::npos) {
@@ -257,6 +260,7 @@ TEST(MissionInTmux, PlaysToTheItemRoomAndHandsBackTheRewardAndPrizes) {
                 if (screen.find(d) != std::string::npos) listed += d[1];
             ASSERT_FALSE(listed.empty()) << screen;
             s.send_text(std::string(1, listed[choose() % listed.size()]));
+            patience = 700ms;
         } else {
             FAIL() << "an unexpected screen:\n" << screen;
         }
