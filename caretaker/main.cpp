@@ -42,8 +42,14 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, kit::charset_from_environment(),
-                           kit::screen);
+    kit::Charset charset;
+    try {
+        charset = kit::charset_from_environment();
+    } catch (const kit::BadCharsetSetting& e) {
+        std::fprintf(stderr, "caretaker: %s\n%s", e.what(), usage);
+        return 2;
+    }
+    kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen);
     kit::set_key_source(&terminal);
     try {
         caretaker::main_menu();

@@ -1,7 +1,6 @@
 #include "kit/ansi.h"
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
 namespace kit {
@@ -20,8 +19,10 @@ std::vector<int> split_parameters(const std::string& text) {
         if (end == std::string::npos) end = text.size();
         int value = -1;  // empty: the default
         if (end > start) {
-            std::from_chars(text.data() + start, text.data() + end, value);
-            value = std::clamp(value, 0, 9999);
+            // Saturating, so a huge number means "as far as it goes", never an overflow.
+            value = 0;
+            for (size_t i = start; i < end && text[i] >= '0' && text[i] <= '9'; ++i)
+                value = std::min(9999, value * 10 + (text[i] - '0'));
         }
         values.push_back(value);
         start = end + 1;
@@ -167,6 +168,31 @@ void AnsiInterpreter::control(unsigned char ch) {
     }
 }
 
+void AnsiInterpreter::escape(unsigned char ch) {
+    switch (ch) {
+        case '[':
+            state_ = State::csi;
+            params_.clear();
+            break;
+        case ']':  // OSC
+        case 'P':  // DCS
+        case 'X':  // SOS
+        case '^':  // PM
+        case '_':  // APC
+            state_ = State::control_string;
+            string_ends_at_bell_ = ch == ']';
+            break;
+        case 27:
+            state_ = State::escape;
+            break;
+        default:
+            // An intermediate byte waits for its final byte; a final byte ends a two-byte
+            // escape, which is skipped.
+            state_ = ch >= 0x20 && ch <= 0x2f ? State::escape_intermediate : State::text;
+            break;
+    }
+}
+
 void AnsiInterpreter::feed(std::string_view bytes) {
     for (char byte : bytes) {
         const auto ch = static_cast<unsigned char>(byte);
@@ -181,12 +207,28 @@ void AnsiInterpreter::feed(std::string_view bytes) {
                 }
                 break;
             case State::escape:
-                if (ch == '[') {
-                    state_ = State::csi;
-                    params_.clear();
-                } else {
-                    state_ = State::text;  // a two-byte escape: skipped
+                escape(ch);
+                break;
+            case State::escape_intermediate:
+                // ESC, intermediates 0x20-0x2F, then one final byte: all skipped.
+                if (ch == 27) {
+                    state_ = State::escape;
+                } else if (ch < 0x20 || ch > 0x2f) {
+                    state_ = State::text;
                 }
+                break;
+            case State::control_string:
+                if (ch == 27) {
+                    state_ = State::string_escape;
+                } else if ((ch == 7 && string_ends_at_bell_) || ch == 0x18 || ch == 0x1a) {
+                    state_ = State::text;
+                }
+                break;
+            case State::string_escape:
+                // ESC \\ is the string terminator; ESC and anything else ends the string and
+                // starts a new escape sequence, as terminals do.
+                state_ = State::text;
+                if (ch != '\\') escape(ch);
                 break;
             case State::csi:
                 if (ch >= 0x40 && ch <= 0x7e) {

@@ -43,9 +43,13 @@ std::optional<Charset> parse_charset(std::string_view name) {
     return std::nullopt;
 }
 
+BadCharsetSetting::BadCharsetSetting(const std::string& value)
+    : std::runtime_error("ORVANE_CHARSET is \"" + value + "\": set it to utf8 or cp437") {}
+
 Charset charset_from_environment() {
-    if (const char* value = std::getenv("ORVANE_CHARSET")) {
+    if (const char* value = std::getenv("ORVANE_CHARSET"); value && *value) {
         if (auto charset = parse_charset(value)) return *charset;
+        throw BadCharsetSetting(value);
     }
     // Look at the user's locale without leaving the program in it.
     std::string previous = setlocale(LC_CTYPE, nullptr);

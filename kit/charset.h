@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,15 @@ enum class Charset { utf8, cp437 };
 
 // "utf8" or "cp437" (case ignored; "utf-8" too); nothing for any other text.
 std::optional<Charset> parse_charset(std::string_view name);
-// ORVANE_CHARSET when it names a charset, else utf8 when the locale's codeset is UTF-8,
-// else cp437. Leaves the program's own locale as it was.
+// ORVANE_CHARSET that names no charset; what() says so, naming the variable and its values.
+class BadCharsetSetting : public std::runtime_error {
+  public:
+    explicit BadCharsetSetting(const std::string& value);
+};
+
+// ORVANE_CHARSET when it is set (an empty value counts as unset), else utf8 when the
+// locale's codeset is UTF-8, else cp437. Leaves the program's own locale as it was. Throws
+// BadCharsetSetting for any other value: a misspelt setting must not pass unnoticed.
 Charset charset_from_environment();
 
 // The Unicode code point that shows CP437 byte b.

@@ -30,8 +30,11 @@ volatile sig_atomic_t signal_raw_on = 0;
 volatile sig_atomic_t signal_drawn = 0;
 volatile sig_atomic_t redraw_wanted = 0;
 
-// SIGPIPE too: output to a closed pipe must not leave the keyboard in raw mode.
-constexpr int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// Every signal whose default action ends the process: the keyboard must not stay raw after
+// any of them (Ctrl-\ on a noisy line, a timer, a file limit, a crash).
+constexpr int fatal_signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGPIPE, SIGQUIT, SIGUSR1,
+                                 SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+                                 SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT};
 constexpr int fatal_count = sizeof fatal_signals / sizeof fatal_signals[0];
 struct sigaction previous_fatal[fatal_count];
 struct sigaction previous_tstp;
@@ -47,15 +50,19 @@ void put_back_terminal() {
     if (signal_raw_on) tcsetattr(signal_in_fd, TCSANOW, &signal_saved);
 }
 
-// Async-signal-safe only: tcsetattr, write, sigaction, raise.
+// Async-signal-safe only: tcsetattr, write, sigaction, raise. The signal's previous action
+// is put back and the signal raised again, so the process dies of it as before (a crash
+// signal comes back when the faulting instruction runs again).
 void on_fatal_signal(int sig) {
     int saved_errno = errno;
     put_back_terminal();
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
+    for (int i = 0; i < fatal_count; ++i)
+        if (fatal_signals[i] == sig && installed[i]) fallback = previous_fatal[i];
     sigaction(sig, &fallback, nullptr);
-    raise(sig);  // delivered with the default action once this handler returns
+    raise(sig);  // delivered with that action once this handler returns
     errno = saved_errno;
 }
 
@@ -130,7 +137,8 @@ Terminal::Terminal(int in_fd, int out_fd, Charset charset, const Screen& model)
     if (isatty(in_fd) && tcgetattr(in_fd, &saved_) == 0) {
         termios raw = saved_;
         raw.c_lflag &= ~(ECHO | ICANON | IEXTEN);  // ISIG stays: Ctrl-C still signals
-        raw.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP);
+        // IXON off: Ctrl-S and Ctrl-Q are keys, not a freeze of all output.
+        raw.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP | IXON);
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
         signal_saved = saved_;

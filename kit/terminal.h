@@ -1,7 +1,7 @@
 // The real console: raw keyboard mode while the program runs, the screen model presented
 // as the differences from what the terminal shows, keys through the decoder. Restored on
-// every way out: restore() or the destructor, and SIGINT, SIGTERM, SIGHUP and SIGPIPE (whose
-// handler puts the settings back and then dies of the signal as before).
+// every way out: restore() or the destructor, and every signal whose default action ends the
+// process (the handler puts the settings back and then dies of the signal as before).
 #pragma once
 
 #include <termios.h>

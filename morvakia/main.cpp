@@ -53,6 +53,16 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A misspelt setting is refused before the hand-off file is taken, so the door game can
+    // start the module again once the setting is mended.
+    kit::Charset charset;
+    try {
+        charset = kit::charset_from_environment();
+    } catch (const kit::BadCharsetSetting& e) {
+        std::fprintf(stderr, "morvakia: %s\n", e.what());
+        return 2;
+    }
+
     morvakia::FixedStateRandom random;
     std::optional<records::Character> player;
     try {
@@ -66,7 +76,6 @@ int main(int argc, char** argv) {
         return report(e.what());
     }
 
-    const kit::Charset charset = kit::charset_from_environment();
     kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen);
     try {
         morvakia::DoorKeys keys(terminal, STDIN_FILENO, charset,

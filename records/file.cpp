@@ -13,23 +13,53 @@ namespace records {
 FileError::FileError(const std::string& name, int error)
     : std::runtime_error(name + ": " + strerror(error)), name_(name), error_(error) {}
 
-File File::open(const std::string& name, int flags, mode_t mode) {
+FileError::FileError(const std::string& name, const std::string& reason)
+    : std::runtime_error(name + ": " + reason), name_(name), error_(0) {}
+
+namespace {
+
+int open_retrying(const std::string& name, int flags, mode_t mode) {
     int fd;
     do {
         fd = system_calls.open(name.c_str(), flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) throw FileError(name, errno);
-    return File(fd, name);
+    return fd;
+}
+
+}  // namespace
+
+File File::open(const std::string& name, int flags, mode_t mode) {
+    if (flags & (O_EXCL | O_TRUNC)) flags |= O_NOFOLLOW;
+    if (!(flags & O_CREAT) || (flags & O_EXCL)) {
+        int fd = open_retrying(name, flags, mode);
+        if (fd < 0) throw FileError(name, errno);
+        return File(fd, name, flags);
+    }
+    // Open what is there; only when nothing is, create the file at the name itself. A second
+    // round covers a file made by someone else in between.
+    for (int round = 0; round < 2; ++round) {
+        int fd = open_retrying(name, flags & ~O_CREAT, mode);
+        if (fd >= 0) return File(fd, name, flags);
+        if (errno != ENOENT) throw FileError(name, errno);
+        fd = open_retrying(name, flags | O_EXCL | O_NOFOLLOW, mode);
+        if (fd >= 0) return File(fd, name, flags);
+        if (errno != EEXIST) throw FileError(name, errno);
+    }
+    // The name is taken, yet opening it finds nothing: a link to a missing file.
+    throw FileError(name, "is a link to a missing file");
 }
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      name_(std::move(other.name_)),
+      writable_(other.writable_) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) system_calls.close(fd_);
         fd_ = std::exchange(other.fd_, -1);
         name_ = std::move(other.name_);
+        writable_ = other.writable_;
     }
     return *this;
 }
@@ -116,6 +146,34 @@ void File::sync() {
         rc = system_calls.fsync(fd_);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) fail();
+}
+
+void File::lock() {
+    struct flock whole {};
+    whole.l_type = writable_ ? F_WRLCK : F_RDLCK;
+    whole.l_whence = SEEK_SET;
+    int rc;
+    do {
+        rc = system_calls.lock(fd_, F_OFD_SETLKW, &whole);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) fail();
+}
+
+void File::unlock() noexcept {
+    struct flock whole {};
+    whole.l_type = F_UNLCK;
+    whole.l_whence = SEEK_SET;
+    (void)system_calls.lock(fd_, F_OFD_SETLK, &whole);
+}
+
+bool File::is_at(const std::string& path) const {
+    struct stat named;
+    if (::stat(path.c_str(), &named) != 0) {
+        if (errno == ENOENT) return false;
+        throw FileError(path, errno);
+    }
+    const struct stat open = status();
+    return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 void File::close() {

@@ -3,6 +3,7 @@
 // Offsets are bytes from the start of the file.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -12,10 +13,12 @@
 
 namespace records {
 
-// A failed file operation; what() is "NAME: REASON", REASON being strerror(error).
+// A failed file operation; what() is "NAME: REASON", REASON being strerror(error) or, for a
+// refusal of our own, the reason given (error() is then 0).
 class FileError : public std::runtime_error {
   public:
     FileError(const std::string& name, int error);
+    FileError(const std::string& name, const std::string& reason);
     const std::string& name() const { return name_; }
     int error() const { return error_; }
 
@@ -27,7 +30,10 @@ class FileError : public std::runtime_error {
 class File {
   public:
     File() = default;
-    // Opens `name` with open(2) flags; O_CLOEXEC is always added.
+    // Opens `name` with open(2) flags; O_CLOEXEC is always added. A link is never followed to
+    // create or truncate a file: with O_CREAT an existing file (through a link too) is opened
+    // as it is and a missing one is made at the name itself, so a link to a missing file is an
+    // error; with O_EXCL or O_TRUNC a link at the name is an error.
     static File open(const std::string& name, int flags, mode_t mode = 0666);
 
     File(File&& other) noexcept;
@@ -50,15 +56,25 @@ class File {
     void write(std::string_view data);
     void write_at(std::int64_t offset, std::string_view data);
     void sync();
+    // Takes an advisory lock on the whole file (an open-file-description lock, so two opens
+    // in one process exclude each other too), waiting while another holds it: a write lock on
+    // a file open for writing, else a read lock. Closing the file releases it.
+    void lock();
+    void unlock() noexcept;
+    // Whether `path` (links followed) still names this open file; false when it names
+    // another file or none.
+    bool is_at(const std::string& path) const;
     // Closes and reports a failure; the destructor closes silently.
     void close();
 
   private:
-    File(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    File(int fd, std::string name, int flags)
+        : fd_(fd), name_(std::move(name)), writable_((flags & O_ACCMODE) != O_RDONLY) {}
     [[noreturn]] void fail() const;
 
     int fd_ = -1;
     std::string name_;
+    bool writable_ = false;
 };
 
 }  // namespace records

@@ -17,9 +17,9 @@ std::string lower_case(std::string text) {
     return text;
 }
 
-std::vector<std::string> directory_entries() {
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("."), closedir);
-    if (!dir) throw FileError(".", errno);
+std::vector<std::string> directory_entries(const std::string& path) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(path.c_str()), closedir);
+    if (!dir) throw FileError(path, errno);
     std::vector<std::string> names;
     errno = 0;
     while (const dirent* entry = readdir(dir.get())) {
@@ -27,15 +27,15 @@ std::vector<std::string> directory_entries() {
         if (name != "." && name != "..") names.push_back(std::move(name));
         errno = 0;
     }
-    if (errno != 0) throw FileError(".", errno);
+    if (errno != 0) throw FileError(path, errno);
     std::sort(names.begin(), names.end());
     return names;
 }
 
-std::vector<std::string> all_spellings(const std::string& name) {
+std::vector<std::string> all_spellings(const std::string& name, const std::string& dir) {
     const std::string wanted = lower_case(name);
     std::vector<std::string> found;
-    for (std::string& entry : directory_entries())
+    for (std::string& entry : directory_entries(dir))
         if (lower_case(entry) == wanted) found.push_back(std::move(entry));
     return found;
 }

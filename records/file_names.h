@@ -13,9 +13,9 @@ std::string lower_case(std::string text);
 // lower case when there is none. An exact match wins over other spellings. Names holding a
 // '/' are returned unchanged.
 std::string resolve_name(const std::string& name);
-// The names in the current directory, sorted ("." and ".." left out).
-std::vector<std::string> directory_entries();
-// Every entry of the current directory whose name equals `name` without regard to case.
-std::vector<std::string> all_spellings(const std::string& name);
+// The names in directory `dir`, sorted ("." and ".." left out).
+std::vector<std::string> directory_entries(const std::string& dir = ".");
+// Every entry of directory `dir` whose name equals `name` without regard to case.
+std::vector<std::string> all_spellings(const std::string& name, const std::string& dir = ".");
 
 }  // namespace records

@@ -11,9 +11,10 @@
 namespace records {
 
 RecordFile::RecordFile(const std::string& name, std::size_t record_size, Access access)
-    : file_(File::open(resolve_name(name),
-                       (access == Access::read_only ? O_RDONLY : O_RDWR) | O_CREAT)),
-      record_size_(record_size) {}
+    : record_size_(record_size),
+      flags_((access == Access::read_only ? O_RDONLY : O_RDWR) | O_CREAT) {
+    file_ = File::open(resolve_name(name), flags_);
+}
 
 long RecordFile::count() const {
     return static_cast<long>(file_.size() / static_cast<std::int64_t>(record_size_));
@@ -50,6 +51,17 @@ long RecordFile::find(std::size_t offset, std::string_view field) {
 
 void RecordFile::write(long n, std::string_view bytes) {
     check_record_size(bytes, record_size_, "file");
+    file_.lock();
+    // A rewrite replaced the file while we held it open: write into the new one.
+    while (!file_.is_at(file_.name())) {
+        const std::string path = file_.name();
+        file_ = File::open(path, flags_);
+        file_.lock();
+    }
+    struct Unlock {
+        File& file;
+        ~Unlock() { file.unlock(); }
+    } unlock{file_};
     if (n < 1 || n > count() + 1)
         throw std::out_of_range(name() + ": record " + std::to_string(n) + " past the end");
     file_.write_at((n - 1) * static_cast<std::int64_t>(record_size_), bytes);

@@ -31,7 +31,8 @@ class RecordFile {
     // Record n (from 1); a record past the last whole one reads as blanks.
     std::string read(long n);
     // Writes record n, 1 to count() + 1; any other n is a caller's mistake (std::out_of_range).
-    // `bytes` must be exactly one record long.
+    // `bytes` must be exactly one record long. The write holds the file's lock, so it waits
+    // for a rewrite in progress and then goes into the file that the rewrite put in place.
     void write(long n, std::string_view bytes);
     // The number of the first record whose bytes from `offset` equal `field`, or 0 when none
     // does. Reads in large blocks.
@@ -43,6 +44,7 @@ class RecordFile {
   private:
     File file_;
     std::size_t record_size_;
+    int flags_;
 };
 
 }  // namespace records

@@ -3,6 +3,7 @@
 // transfers, and must put the old table back (copy it before, assign it after).
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -21,6 +22,8 @@ struct SystemCalls {
     int (*fchown)(int fd, uid_t owner, gid_t group);
     int (*rename)(const char* from, const char* to);
     int (*unlink)(const char* path);
+    // fcntl(fd, cmd, lock) for the lock commands (F_OFD_SETLKW, ...).
+    int (*lock)(int fd, int cmd, struct flock* lock);
 };
 
 extern SystemCalls system_calls;

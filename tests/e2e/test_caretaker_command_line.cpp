@@ -1,5 +1,6 @@
 // caretaker's command line: --help and --version on stdout, anything else refused.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -36,6 +37,19 @@ TEST(CaretakerCommandLine, HelpVersionAndRefusals) {
         }
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "the command line alone touches no file";
+}
+
+TEST(CaretakerCommandLine, MisspeltCharsetIsRefused) {
+    testutil::TempDir dir;
+    testutil::copy_installation_files(dir.path());
+    setenv("ORVANE_CHARSET", "ibm437", 1);
+    const testutil::RunResult r = testutil::run_program({ORVANE_BIN_DIR "/caretaker"}, dir.path());
+    unsetenv("ORVANE_CHARSET");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "caretaker: ORVANE_CHARSET is \"ibm437\": set it to utf8 or cp437\n"
+              "usage: caretaker [--help | --version]\n");
 }
 
 }  // namespace

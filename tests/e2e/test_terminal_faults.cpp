@@ -85,18 +85,31 @@ TEST_F(TerminalFaults, StdinClosedPipeEndsCleanly) {
     EXPECT_EQ(p->stderr_text(), "");
 }
 
+// Every signal whose default action ends the program: the settings are put back and the
+// program dies of the signal as before. Ctrl-C and Ctrl-\ arrive as keys of the terminal.
 TEST_F(TerminalFaults, SignalsRestoreTheSettings) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                    SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
         SCOPED_TRACE(strsignal(sig));
         auto p = start_caretaker_at_menu();
         if (sig == SIGINT) {
             p->write("\x03");  // Ctrl-C still signals in raw mode
+        } else if (sig == SIGQUIT) {
+            p->write("\x1c");  // Ctrl-\, as line noise may send it
         } else {
             p->signal(sig);
         }
         auto status = p->wait(2s);
         ASSERT_TRUE(status);
-        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << *status;
+#if defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer takes the crash signals over and ends the program itself.
+        const bool sanitizer_takes_it = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE;
+#else
+        const bool sanitizer_takes_it = false;
+#endif
+        if (!sanitizer_takes_it) {
+            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << *status;
+        }
         EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
         EXPECT_NE(p->output().find("\x1b[0m\x1b[?25h"), std::string::npos) << "colours reset";
     }
@@ -128,6 +141,19 @@ TEST_F(TerminalFaults, KeysDecodeEndToEndAndNamesCannotDriveTheTerminal) {
     EXPECT_NE(out.find("name: \xe2\x86\x90[2J\xe2\x80\xa2"), std::string::npos);
     EXPECT_EQ(out.find("\x1b[2J", out.find("\x1b[2J") + 1), std::string::npos);
     EXPECT_EQ(out.find('\x07'), std::string::npos);
+    EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
+}
+
+// Flow control is off: Ctrl-S freezes nothing, and it and Ctrl-Q are keys like any other.
+TEST_F(TerminalFaults, CtrlSAndCtrlQAreKeys) {
+    auto p = start(probe);
+    ASSERT_TRUE(p->read_until("probe", 5s));
+    EXPECT_FALSE(p->settings().c_iflag & IXON);
+    p->write("\x13x\x11q");
+    auto status = p->wait(2s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_NE(p->output().find("keys: 19 120 17 113"), std::string::npos) << p->output();
     EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
 }
 

@@ -38,7 +38,7 @@ TEST(Charset, SettingBeatsTheLocale) {
     const Case cases[] = {
         {"utf8", "C", kit::Charset::utf8},        {"cp437", "C.UTF-8", kit::Charset::cp437},
         {nullptr, "C.UTF-8", kit::Charset::utf8}, {nullptr, "C", kit::Charset::cp437},
-        {"latin1", "C", kit::Charset::cp437},  // not a setting: the locale decides
+        {"", "C.UTF-8", kit::Charset::utf8},  // empty: as if unset
     };
     for (const auto& c : cases) {
         if (c.setting) {
@@ -49,6 +49,17 @@ TEST(Charset, SettingBeatsTheLocale) {
         setenv("LC_ALL", c.locale, 1);
         EXPECT_EQ(kit::charset_from_environment(), c.expected)
             << (c.setting ? c.setting : "(none)") << " " << c.locale;
+    }
+    // A misspelt setting is refused, not passed over for the locale.
+    for (const char* wrong : {"ibm437", "latin1", "utf16"}) {
+        setenv("ORVANE_CHARSET", wrong, 1);
+        try {
+            kit::charset_from_environment();
+            ADD_FAILURE() << wrong << " taken";
+        } catch (const kit::BadCharsetSetting& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "ORVANE_CHARSET is \"" + std::string(wrong) + "\": set it to utf8 or cp437");
+        }
     }
     unsetenv("ORVANE_CHARSET");
     unsetenv("LC_ALL");

@@ -10,7 +10,7 @@ namespace {
 
 const std::vector<std::string> rewrite_calls = {"openat",     "read",      "write",  "fsync",
                                                 "close",      "rename",    "fchmod", "unlink",
-                                                "newfstatat", "getdents64"};
+                                                "newfstatat", "getdents64", "fcntl"};
 
 std::string character(const std::string& name, int id) {
     records::Character c;

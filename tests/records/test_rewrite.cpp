@@ -3,6 +3,8 @@
 // scratch file, and a FileError naming the file and the reason.
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <random>
 
@@ -81,6 +83,9 @@ const SystemCalls faulty = {
         return rc;
     },
     [](const char* p) { return hit("unlink") ? -1 : real_system_calls.unlink(p); },
+    [](int fd, int cmd, struct flock* l) {
+        return hit("lock") || interrupt() ? -1 : real_system_calls.lock(fd, cmd, l);
+    },
 };
 
 class RewriteTest : public ::testing::Test {
@@ -147,7 +152,7 @@ TEST_F(RewriteTest, StreamsManyBlocks) {
 
 TEST_F(RewriteTest, FailureAtEveryCallLeavesTheOriginal) {
     for (const char* call :
-         {"open", "read", "write", "fsync", "close", "fstat", "fchmod", "rename"}) {
+         {"open", "read", "write", "fsync", "close", "fstat", "fchmod", "rename", "lock"}) {
         for (int error : {ENOSPC, EIO}) {
             for (int k = 1;; ++k) {
                 SCOPED_TRACE(std::string(call) + " #" + std::to_string(k) + " " + strerror(error));
@@ -176,18 +181,49 @@ TEST_F(RewriteTest, FailureAtEveryCallLeavesTheOriginal) {
 // A full disk at the directory flush comes after the rename: the new file is in place and
 // the failure is still reported.
 TEST_F(RewriteTest, DirectoryFlushFailureReportedAfterRename) {
+    // The directory flush is the last fsync of a clean run.
     write_file("mail.dat", original(3));
-    fault = Fault{"fsync", 2, EIO};
+    fault = Fault{"fsync", 1000, EIO};
+    pack();
+    const int last = fault.seen;
+    write_file("mail.dat", original(3));
+    fault = Fault{"fsync", last, EIO};
     EXPECT_THROW(pack(), FileError);
     EXPECT_EQ(read_file("mail.dat"), packed(3));
     EXPECT_EQ(names(), std::vector<std::string>{"mail.dat"});
 }
 
-TEST_F(RewriteTest, OwnershipIsBestEffort) {
-    write_file("mail.dat", original(3));
-    fault = Fault{"fchown", 1, EPERM};
-    EXPECT_EQ(pack(), 2);
-    EXPECT_EQ(read_file("mail.dat"), packed(3));
+// The new file gets the original's owner and group; when it cannot, nothing is replaced.
+TEST_F(RewriteTest, OwnerKeptOrRewriteRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    for (bool fchown_fails : {false, true}) {
+        SCOPED_TRACE(fchown_fails ? "fchown fails" : "fchown works");
+        write_file("mail.dat", original(3));
+        ASSERT_EQ(chown("mail.dat", 4321, 4322), 0);
+        ASSERT_EQ(chmod("mail.dat", 0640), 0);
+        struct stat before;
+        ASSERT_EQ(stat("mail.dat", &before), 0);
+        fault = Fault{fchown_fails ? "fchown" : "", 1, EPERM};
+        if (fchown_fails) {
+            try {
+                pack();
+                ADD_FAILURE() << "the rewrite went on without the owner";
+            } catch (const FileError& e) {
+                EXPECT_STREQ(e.what(),
+                             "mail.dat: cannot keep its owner: run as the game's user or as root");
+            }
+        } else {
+            EXPECT_EQ(pack(), 2);
+        }
+        struct stat after;
+        ASSERT_EQ(stat("mail.dat", &after), 0);
+        EXPECT_EQ(read_file("mail.dat"), fchown_fails ? original(3) : packed(3));
+        EXPECT_EQ(after.st_ino == before.st_ino, fchown_fails);
+        EXPECT_EQ(after.st_uid, 4321u);
+        EXPECT_EQ(after.st_gid, 4322u);
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        EXPECT_EQ(names(), std::vector<std::string>{"mail.dat"});
+    }
 }
 
 }  // namespace

@@ -173,4 +173,22 @@ TEST(TidyupProgram, FileErrorReportedAndOriginalKept) {
     EXPECT_EQ(read_file(dir / "mail.dat"), old_mail);
 }
 
+// The nightly run as root over a directory its users can write: a link planted at the scratch
+// name gets no byte, and mail.dat stays a file of its own.
+TEST(TidyupProgram, PlantedScratchLinkWritesNothingOutside) {
+    testutil::TempDir dir, outside;
+    write_file(outside / "v", "secret\n");
+    fs::permissions(outside / "v", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(outside / "v", dir / "tmail.tmp");
+    write_file(dir / "mail.dat", mail("A", "B") + mail("C", ""));
+    testutil::RunResult r = testutil::run_program({tidyup_bin}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(outside / "v"), "secret\n");
+    EXPECT_EQ(fs::status(outside / "v").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "mail.dat")));
+    EXPECT_EQ(read_file(dir / "mail.dat"), mail("A", "B"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "tmail.tmp")));
+}
+
 }  // namespace

@@ -39,7 +39,8 @@ TEST(TidyupFaults, OldFileOrNewFileAtEveryPoint) {
     };
     for (int d = 1; d <= 31; ++d) c.others.insert(records::day_file_name(d));
     const int points = faults::run_matrix(c, {"openat", "read", "write", "fsync", "close", "rename",
-                                              "fchmod", "unlink", "newfstatat", "getdents64"});
+                                              "fchmod", "unlink", "newfstatat", "getdents64",
+                                              "fcntl", "fchown"});
     std::cout << points << " fault points\n";
 }
 

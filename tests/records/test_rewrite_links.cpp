@@ -1,0 +1,141 @@
+// Rewrites and record files against what others may leave in the game directory: links at the
+// scratch name and at the original, stale scratch files in several spellings, records
+// appended during a rewrite and a record written by an editor while the rewrite runs.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <thread>
+
+#include "records/file.h"
+#include "records/record_file.h"
+#include "records/rewrite.h"
+#include "util/temp_dir.h"
+
+namespace records {
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::read_file;
+using testutil::write_file;
+
+std::string record(char c) {
+    return std::string(500, c);
+}
+
+// Keeps the records that do not start with 'x'.
+long pack() {
+    return rewrite_records("mail.dat", "tmail.tmp", 500,
+                           [](std::string_view r) { return r[0] != 'x'; });
+}
+
+class RewriteLinks : public ::testing::Test {
+  protected:
+    testutil::TempDir root;  // the game directory and an "outside" beside it
+    fs::path game = root / "game";
+    fs::path outside = root / "outside";
+    void SetUp() override {
+        fs::create_directory(game);
+        fs::create_directory(outside);
+        in_game = std::make_unique<testutil::InDirectory>(game);
+    }
+    void TearDown() override {
+        in_game.reset();
+        before_last_look = nullptr;
+    }
+    std::unique_ptr<testutil::InDirectory> in_game;
+};
+
+TEST_F(RewriteLinks, PlantedScratchLinksAndStaleSpellingsAreRemovedNotFollowed) {
+    const fs::path victim = outside / "victim";
+    write_file(victim, "secret\n");
+    fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(victim, game / "tmail.tmp");
+    write_file(game / "TMAIL.TMP", "stale");
+    write_file(game / "Tmail.Tmp", "stale");
+    write_file(game / "mail.dat", record('a') + record('x') + record('b'));
+
+    EXPECT_EQ(pack(), 2);
+    EXPECT_EQ(read_file(victim), "secret\n");
+    EXPECT_EQ(fs::status(victim).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(game / "mail.dat")));
+    EXPECT_EQ(read_file(game / "mail.dat"), record('a') + record('b'));
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(game)) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"mail.dat"});
+}
+
+TEST_F(RewriteLinks, LinkedOriginalIsRewrittenAtItsEnd) {
+    const fs::path shared = outside / "mail.dat";
+    write_file(shared, record('a') + record('x') + "tail");
+    fs::create_symlink(shared, game / "mail.dat");
+
+    EXPECT_EQ(pack(), 1);
+    EXPECT_TRUE(fs::is_symlink(game / "mail.dat"));
+    EXPECT_EQ(fs::read_symlink(game / "mail.dat"), shared);
+    EXPECT_EQ(read_file(shared), record('a') + "tail");
+    EXPECT_FALSE(fs::exists(game / "tmail.tmp"));
+    EXPECT_FALSE(fs::exists(outside / "tmail.tmp"));
+}
+
+TEST_F(RewriteLinks, LinkToAMissingFileIsAnErrorAndCreatesNothing) {
+    fs::create_symlink(outside / "gone.dat", game / "mail.dat");
+    try {
+        pack();
+        ADD_FAILURE() << "a dangling mail.dat was rewritten";
+    } catch (const FileError& e) {
+        EXPECT_STREQ(e.what(), "mail.dat: is a link to a missing file");
+    }
+    EXPECT_THROW(RecordFile("mail.dat", 500), FileError);
+    EXPECT_FALSE(fs::exists(outside / "gone.dat"));
+    EXPECT_TRUE(fs::is_symlink(game / "mail.dat"));
+    EXPECT_FALSE(fs::exists(game / "tmail.tmp"));
+}
+
+// Another process appends two messages (one of them deleted) at the last moment, and the tail
+// of the file grows into a whole record: all of it goes through the rule.
+TEST_F(RewriteLinks, RecordsAppendedBeforeTheRenameAreKept) {
+    write_file(game / "mail.dat", record('a') + record('x') + std::string(200, 'c'));
+    before_last_look = [] {
+        static bool done = false;
+        if (done) return;
+        done = true;
+        pid_t child = fork();
+        if (child == 0) {
+            File f = File::open("mail.dat", O_WRONLY | O_APPEND);
+            f.write(std::string(300, 'c') + record('x') + record('d'));
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    };
+    EXPECT_EQ(pack(), 3);
+    EXPECT_EQ(read_file(game / "mail.dat"), record('a') + record('c') + record('d'));
+}
+
+// An editor saving a record while a rewrite runs waits for it, then writes into the new file.
+TEST_F(RewriteLinks, EditorWriteDuringARewriteLandsInTheNewFile) {
+    write_file(game / "mail.dat", record('x') + record('a') + record('b'));
+    RecordFile editor("mail.dat", 500);
+    std::thread saver;
+    static RecordFile* editing = nullptr;
+    static std::thread* saving = nullptr;
+    editing = &editor;
+    saving = &saver;
+    before_last_look = [] {
+        if (saving->joinable()) return;
+        *saving = std::thread([] { editing->write(2, record('e')); });
+        // Give the save time to reach the lock; it must not get through before the rename.
+        usleep(100 * 1000);
+    };
+    EXPECT_EQ(pack(), 2);
+    saver.join();
+    EXPECT_EQ(read_file(game / "mail.dat"), record('a') + record('e'));
+}
+
+}  // namespace
+}  // namespace records
