@@ -76,6 +76,18 @@ TEST_F(Module, UnknownNameHandsNothingBack) {
     EXPECT_FALSE(std::filesystem::exists(dir / "pltoigm.dat"));
 }
 
+TEST_F(Module, MisspeltCharsetIsRefusedAndTheHandOffKept) {
+    hand_off(testutil::sample_character("ALICE"));
+    setenv("ORVANE_CHARSET", "ibm437", 1);
+    const auto r = testutil::run_program({morvakia}, dir.path());
+    unsetenv("ORVANE_CHARSET");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "morvakia: ORVANE_CHARSET is \"ibm437\": set it to utf8 or cp437\n");
+    EXPECT_EQ(read_file(dir / "pltoigm.dat"), "ALICE\r\n");  // the door game may start it again
+    EXPECT_FALSE(std::filesystem::exists(dir / "pl2.dat"));
+}
+
 TEST_F(Module, MissingMapNamesTheFileAndWritesNothing) {
     hand_off(testutil::sample_character("ALICE"));
     for (int map = 1; map <= 7; ++map)
