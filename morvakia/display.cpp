@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "kit/console.h"
+#include "kit/printed_number.h"
 #include "records/field.h"
 
 namespace morvakia {
@@ -26,7 +27,7 @@ void coloured(std::string_view s) {
 }
 
 void number(Whole v) {
-    kit::print_text(number_text(v));
+    kit::print_text(kit::printed_number(v));
 }
 
 void title_block() {

@@ -28,11 +28,29 @@ std::string first_item(std::string_view text) {
     return std::string(records::trim_right(text.substr(0, text.find(','))));
 }
 
-std::string take_hand_off_name() {
+HandOff read_hand_off(std::string_view bytes) {
+    HandOff hand_off;
+    hand_off.name = first_item(bytes);
+    if (hand_off.name.empty())
+        hand_off.refusal = "pltoigm.dat names no player; nothing was handed back";
+    else if (hand_off.name.size() > records::Character::name_width)
+        hand_off.refusal = "pltoigm.dat: the name \"" + printable(hand_off.name) +
+                           "\" is longer than " + std::to_string(records::Character::name_width) +
+                           " characters; nothing was handed back";
+    return hand_off;
+}
+
+HandOff take_hand_off() {
     const std::string name = records::resolve_name("pltoigm.dat");
     const std::string text = read_text_file(name);
     if (unlink(name.c_str()) != 0) throw records::FileError(name, errno);
-    return first_item(text);
+    return read_hand_off(text);
+}
+
+std::string printable(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    return text;
 }
 
 std::optional<records::Character> find_player(const std::string& name) {

@@ -20,13 +20,6 @@
 
 namespace {
 
-// Control bytes of a name from the hand-off file shown as "?".
-std::string printable(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-    return text;
-}
-
 int report(const std::string& what) {
     std::fprintf(stderr, "morvakia: %s\n", what.c_str());
     return 1;
@@ -67,10 +60,11 @@ int main(int argc, char** argv) {
     std::optional<records::Character> player;
     try {
         morvakia::skip_values(random, morvakia::clock_seconds());
-        const std::string name = morvakia::take_hand_off_name();
-        player = morvakia::find_player(name);
+        const morvakia::HandOff hand_off = morvakia::take_hand_off();
+        if (!hand_off.refusal.empty()) return report(hand_off.refusal);
+        player = morvakia::find_player(hand_off.name);
         if (!player)
-            return report("no character named \"" + printable(name) +
+            return report("no character named \"" + morvakia::printable(hand_off.name) +
                           "\" in player.dat; nothing was handed back");
     } catch (const std::exception& e) {
         return report(e.what());

@@ -1,9 +1,9 @@
 #include "morvakia/maps.h"
 
 #include <charconv>
-#include <stdexcept>
 
 #include "morvakia/text_file.h"
+#include "records/file.h"
 #include "records/file_names.h"
 
 namespace morvakia {
@@ -12,7 +12,8 @@ std::string map_file_name(int map) {
     return "d0" + std::to_string(map) + ".map";
 }
 
-RoomTable parse_map(std::string_view text, const std::string& file) {
+MapReading parse_map(std::string_view text) {
+    MapReading reading;
     std::vector<int> numbers;
     std::size_t i = 0;
     auto separator = [](char c) {
@@ -29,26 +30,38 @@ RoomTable parse_map(std::string_view text, const std::string& file) {
         if (!item.empty() && item[0] == '+') item.remove_prefix(1);
         int value = 0;
         const auto [rest, error] = std::from_chars(item.data(), item.data() + item.size(), value);
-        if (error != std::errc() || rest != item.data() + item.size())
-            throw std::runtime_error(file + ": \"" + std::string(text.substr(i, end - i)) +
-                                     "\" is not a number");
+        if (error != std::errc() || rest != item.data() + item.size()) {
+            reading.refusal = "number " + std::to_string(numbers.size() + 1) + " is not a number";
+            return reading;
+        }
         numbers.push_back(value);
         i = end;
     }
-    if (numbers.size() < 45)
-        throw std::runtime_error(file + ": holds " + std::to_string(numbers.size()) +
-                                 " numbers, not 45");
-    RoomTable rooms{};
-    for (int room = 1; room <= 9; ++room) {
-        for (int d = 0; d < 4; ++d) rooms[room].exits[d] = numbers[(room - 1) * 5 + d];
-        rooms[room].bang = numbers[(room - 1) * 5 + 4];
+    if (numbers.size() < 45) {
+        reading.refusal = "holds " + std::to_string(numbers.size()) + " numbers, not 45";
+        return reading;
     }
-    return rooms;
+    static const char* const directions[] = {"north", "south", "west", "east"};
+    for (int room = 1; room <= 9; ++room) {
+        for (int d = 0; d < 4; ++d) {
+            const int exit = numbers[(room - 1) * 5 + d];
+            if (exit < 0 || exit > 9) {
+                reading.refusal = "room " + std::to_string(room) + " has the " + directions[d] +
+                                  " exit " + std::to_string(exit) + ", not one of 0 to 9";
+                return reading;
+            }
+            reading.rooms[room].exits[d] = exit;
+        }
+        reading.rooms[room].bang = numbers[(room - 1) * 5 + 4];
+    }
+    return reading;
 }
 
 RoomTable read_map(int map) {
     const std::string name = records::resolve_name(map_file_name(map));
-    return parse_map(read_text_file(name), name);
+    MapReading reading = parse_map(read_text_file(name));
+    if (!reading.refusal.empty()) throw records::FileError(name, reading.refusal);
+    return reading.rooms;
 }
 
 namespace {
@@ -79,11 +92,6 @@ Rooms reached(const RoomTable& rooms, int start, Usable usable, Blocked blocked)
 
 std::vector<std::string> map_problems(const RoomTable& rooms) {
     std::vector<std::string> problems;
-    for (int room = 1; room <= 9; ++room)
-        for (int next : rooms[room].exits)
-            if (next < 0 || next > 9)
-                problems.push_back("room " + std::to_string(room) + " has exit " +
-                                   std::to_string(next));
     const auto any = [](int) { return true; };
     const auto none = [](int) { return false; };
     const auto bang_room = [&](int room) { return rooms[room].bang == 1; };

@@ -51,10 +51,9 @@ void offer_screen(Visit& visit) {
     key_reader(visit);
 }
 
-// The exit that way, or 0 for none (a value outside 0 to 9 leads nowhere).
+// The exit that way, or 0 for none.
 int exit_of(const Visit& visit, Direction d) {
-    const int value = visit.mission.rooms[visit.mission.room].exits[d];
-    return value >= 0 && value <= 9 ? value : 0;
+    return visit.mission.rooms[visit.mission.room].exits[d];
 }
 
 void item_found(Visit& visit) {

@@ -124,12 +124,6 @@ std::string news_line(std::string_view name, std::string_view monster) {
     return "> ~5" + std::string(name) + "~4 was killed today by a~9 " + std::string(monster) + "!";
 }
 
-std::string number_text(Whole v) {
-    const std::string digits = std::to_string(v < 0 ? -static_cast<unsigned long long>(v)
-                                                    : static_cast<unsigned long long>(v));
-    return (v < 0 ? "-" : " ") + digits + " ";
-}
-
 std::string gold_text(Whole v) {
     const std::string digits = std::to_string(v < 0 ? -static_cast<unsigned long long>(v)
                                                     : static_cast<unsigned long long>(v));

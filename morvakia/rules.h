@@ -55,8 +55,6 @@ Whole experience_after_death(Whole experience);
 // The news line of a death, in colour codes, before it is cut to the record's 75 characters.
 std::string news_line(std::string_view name, std::string_view monster);
 
-// A number as printed: a blank (a minus sign below 0), the digits and a blank.
-std::string number_text(Whole v);
 // Gold as "#,###,###,###": grouped by commas, right-aligned in 13 characters.
 std::string gold_text(Whole v);
 // The colour of the name display from the first name field: the number its first two

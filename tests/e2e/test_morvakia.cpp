@@ -65,15 +65,21 @@ TEST_F(Module, AnswersHelpAndVersionAndIgnoresOtherArguments) {
     EXPECT_FALSE(std::filesystem::exists(dir / "pl2.dat"));
 }
 
-TEST_F(Module, UnknownNameHandsNothingBack) {
-    hand_off(testutil::sample_character("ALICE"));
-    write_file(dir / "pltoigm.dat", "alice\r\n");  // the case counts
-    auto r = testutil::run_program({morvakia}, dir.path());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err,
-              "morvakia: no character named \"alice\" in player.dat; nothing was handed back\n");
-    EXPECT_FALSE(std::filesystem::exists(dir / "pl2.dat"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "pltoigm.dat"));
+TEST_F(Module, UnknownOrEmptyNameHandsNothingBack) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"alice\r\n",  // the case counts
+         "morvakia: no character named \"alice\" in player.dat; nothing was handed back\n"},
+        {"\r\n", "morvakia: pltoigm.dat names no player; nothing was handed back\n"},
+    };
+    for (const auto& [hand_off_text, message] : cases) {
+        hand_off(testutil::sample_character("ALICE"));
+        write_file(dir / "pltoigm.dat", hand_off_text);
+        auto r = testutil::run_program({morvakia}, dir.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, message);
+        EXPECT_FALSE(std::filesystem::exists(dir / "pl2.dat"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "pltoigm.dat"));
+    }
 }
 
 TEST_F(Module, MisspeltCharsetIsRefusedAndTheHandOffKept) {

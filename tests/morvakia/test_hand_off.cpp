@@ -37,21 +37,42 @@ TEST(FirstItem, FollowsTheSequentialInputRules) {
     for (const auto& c : cases) EXPECT_EQ(morvakia::first_item(c[0]), c[1]) << c[0];
 }
 
+TEST(ReadHandOff, RefusesANameNoRecordCanHold) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "pltoigm.dat names no player; nothing was handed back"},
+        {"\r\n   \r\n", "pltoigm.dat names no player; nothing was handed back"},
+        {",BOB", "pltoigm.dat names no player; nothing was handed back"},
+        {"\"\"", "pltoigm.dat names no player; nothing was handed back"},
+        {std::string(26, 'B'), "pltoigm.dat: the name \"" + std::string(26, 'B') +
+                                   "\" is longer than 25 characters; nothing was handed back"},
+        {"\x1b[2J" + std::string(25, 'B'), "pltoigm.dat: the name \"?[2J" + std::string(25, 'B') +
+                                               "\" is longer than 25 characters; nothing was "
+                                               "handed back"},
+    };
+    for (const auto& [bytes, refusal] : cases) {
+        const auto hand_off = morvakia::read_hand_off(bytes);
+        EXPECT_EQ(hand_off.refusal, refusal) << bytes;
+    }
+    const auto full = morvakia::read_hand_off(std::string(25, 'B') + "   \r\n");
+    EXPECT_EQ(full.name, std::string(25, 'B'));
+    EXPECT_EQ(full.refusal, "");
+}
+
 TEST_F(HandOff, TakesTheNameAndDeletesTheFile) {
     write_file(dir / "pltoigm.dat", "ALICE\r\n");
-    EXPECT_EQ(morvakia::take_hand_off_name(), "ALICE");
+    EXPECT_EQ(morvakia::take_hand_off().name, "ALICE");
     EXPECT_FALSE(std::filesystem::exists(dir / "pltoigm.dat"));
 }
 
 TEST_F(HandOff, FindsTheNameInAnyCaseOfTheFileName) {
     write_file(dir / "PLTOIGM.DAT", "ALICE\r\n");
-    EXPECT_EQ(morvakia::take_hand_off_name(), "ALICE");
+    EXPECT_EQ(morvakia::take_hand_off().name, "ALICE");
     EXPECT_FALSE(std::filesystem::exists(dir / "PLTOIGM.DAT"));
 }
 
 TEST_F(HandOff, MissingHandOffFileIsAnErrorNamingIt) {
     try {
-        morvakia::take_hand_off_name();
+        morvakia::take_hand_off();
         FAIL() << "no error";
     } catch (const records::FileError& e) {
         EXPECT_NE(std::string(e.what()).find("pltoigm.dat"), std::string::npos) << e.what();

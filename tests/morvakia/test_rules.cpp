@@ -125,10 +125,7 @@ TEST(Death, NewsLineIsCutAt75InTheRecord) {
     EXPECT_EQ(news_line("BOB", "Cave Rat"), "> ~5BOB~4 was killed today by a~9 Cave Rat!");
 }
 
-TEST(Texts, NumbersAndGold) {
-    EXPECT_EQ(number_text(25), " 25 ");
-    EXPECT_EQ(number_text(0), " 0 ");
-    EXPECT_EQ(number_text(-5), "-5 ");
+TEST(Texts, GoldGroupedInThirteen) {
     const std::pair<Whole, const char*> gold[] = {
         {0, "            0"},       {999, "          999"},        {1000, "        1,000"},
         {1234567, "    1,234,567"}, {2147483647, "2,147,483,647"}, {-1234, "       -1,234"},
