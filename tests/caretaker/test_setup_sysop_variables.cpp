@@ -44,7 +44,7 @@ class SysopVariables : public testing::Test {
     std::map<std::string, std::string> files() const {
         std::map<std::string, std::string> found;
         for (const auto& e : fs::directory_iterator(dir.path()))
-            if (e.path().extension() != ".ans")
+            if (e.path().extension() != ".ans" && e.path().extension() != ".map")  // installed
                 found[e.path().filename().string()] = testutil::read_file(e.path());
         return found;
     }

@@ -1,0 +1,70 @@
+#include "morvakia/display.h"
+
+#include <cctype>
+
+#include "kit/console.h"
+#include "kit/printed_number.h"
+#include "records/field.h"
+
+namespace morvakia {
+
+using kit::screen;
+
+void colour(int fg) {
+    kit::set_colours(screen, fg, 0);
+}
+
+void line_break() {
+    kit::new_line(screen);
+}
+
+void text(std::string_view s) {
+    kit::print_text(s);
+}
+
+void coloured(std::string_view s) {
+    kit::print_coloured(s);
+}
+
+void number(Whole v) {
+    kit::print_text(kit::printed_number(v));
+}
+
+void title_block() {
+    kit::clear_screen(screen);
+    rule(4);
+    line_break();
+    coloured("     ^0M~2orvakian ^0D~2ungeons |");
+    rule(4);
+    line_break();
+    colour(2);
+}
+
+void rule(int fg) {
+    colour(fg);
+    kit::print_text(std::string(79, '\xCD'));
+    colour(2);
+}
+
+void more_prompt() {
+    coloured("     @1[~9MORE@1]~2");
+}
+
+void key_reader(Visit& visit) {
+    kit::wait_key();
+    visit.key = static_cast<char>(std::toupper(static_cast<unsigned char>(kit::last_key[0])));
+}
+
+void name_display(const Visit& visit) {
+    colour(10);
+    if (const int c = name_colour(visit.player.first_name); c != 0) colour(c);
+    coloured(records::trim_right(visit.player.name));
+    colour(2);
+}
+
+void tab_to(int column) {
+    if (screen.wrap_pending || screen.col > column) line_break();
+    kit::move_to(screen, screen.row, column);
+}
+
+}  // namespace morvakia

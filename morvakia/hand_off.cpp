@@ -1,0 +1,76 @@
+#include "morvakia/hand_off.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "morvakia/text_file.h"
+#include "records/character_file.h"
+#include "records/field.h"
+#include "records/file.h"
+#include "records/file_names.h"
+#include "records/record_file.h"
+
+namespace morvakia {
+
+std::string first_item(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() &&
+           (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+        ++i;
+    text.remove_prefix(i);
+    const std::size_t line_end = text.find_first_of("\r\n");
+    if (line_end != std::string_view::npos) text = text.substr(0, line_end);
+    if (!text.empty() && text[0] == '"') {
+        text.remove_prefix(1);
+        return std::string(text.substr(0, text.find('"')));
+    }
+    return std::string(records::trim_right(text.substr(0, text.find(','))));
+}
+
+HandOff read_hand_off(std::string_view bytes) {
+    HandOff hand_off;
+    hand_off.name = first_item(bytes);
+    if (hand_off.name.empty())
+        hand_off.refusal = "pltoigm.dat names no player; nothing was handed back";
+    else if (hand_off.name.size() > records::Character::name_width)
+        hand_off.refusal = "pltoigm.dat: the name \"" + printable(hand_off.name) +
+                           "\" is longer than " + std::to_string(records::Character::name_width) +
+                           " characters; nothing was handed back";
+    return hand_off;
+}
+
+HandOff take_hand_off() {
+    const std::string name = records::resolve_name("pltoigm.dat");
+    const std::string text = read_text_file(name);
+    if (unlink(name.c_str()) != 0) throw records::FileError(name, errno);
+    return read_hand_off(text);
+}
+
+std::string printable(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    return text;
+}
+
+std::optional<records::Character> find_player(const std::string& name) {
+    using records::Character;
+    if (name.empty() || name.size() > Character::name_width) return std::nullopt;
+    records::RecordFile file("player.dat", Character::size, records::Access::read_only);
+    // The whole blank-padded field equals the padded name exactly when the Name without its
+    // trailing blanks equals the name.
+    const long n =
+        file.find(Character::name_offset, records::fixed_text(name, Character::name_width));
+    if (n == 0) return std::nullopt;
+    return records::read_record(file, n);
+}
+
+void write_back(const records::Character& working) {
+    records::Character back = working;
+    back.status = 0;
+    records::RecordFile file("pl2.dat", records::Character::size);
+    records::write_record(file, 1, back);
+    file.close();
+}
+
+}  // namespace morvakia

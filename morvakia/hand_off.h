@@ -1,0 +1,35 @@
+// The hand-off with the door game: the player's name from pltoigm.dat, the character from
+// player.dat, and the character handed back as record 1 of pl2.dat.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "records/character.h"
+
+namespace morvakia {
+
+// The first item of a hand-off text: leading blanks (and empty lines) skipped, ending at a
+// comma or the end of the line, double quotes taken off; trailing blanks are not part of it.
+std::string first_item(std::string_view text);
+
+// What pltoigm.dat hands over: the player's name, or why it names no one.
+struct HandOff {
+    std::string name;
+    std::string refusal;  // empty when the name can be looked up; safe to print
+};
+// The hand-off from the bytes of pltoigm.dat: its first item, refused when that is empty or
+// longer than a Name field holds. Works on the bytes alone: no file, no screen.
+HandOff read_hand_off(std::string_view bytes);
+// Reads pltoigm.dat and deletes it, whatever it holds. A missing file is a FileError.
+HandOff take_hand_off();
+// A text from outside for a message: control bytes shown as "?".
+std::string printable(std::string text);
+// The first character of player.dat whose Name, without trailing blanks, equals `name`
+// exactly (case counts); none for an empty name.
+std::optional<records::Character> find_player(const std::string& name);
+// Writes the working record as record 1 of pl2.dat with Status 0; records 2 onward stay.
+void write_back(const records::Character& working);
+
+}  // namespace morvakia

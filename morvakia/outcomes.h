@@ -1,0 +1,19 @@
+// The ends of a fight (the kill check with its prizes, the death check with its losses and
+// the news line), the status screen and the leave dialog.
+#pragma once
+
+#include "morvakia/visit.h"
+
+namespace morvakia {
+
+// After a hit: when the monster's hit points are 0 or below, they become 0, the prizes are
+// paid, and the result is true.
+bool kill_check(Visit& visit);
+// After a blow: when the player's current hit points are 0 or below, the losses, the news
+// line and the end of the visit.
+void death_check(Visit& visit);
+void status_screen(Visit& visit);
+// Returns only when the player does not confirm.
+void leave_dialog(Visit& visit);
+
+}  // namespace morvakia

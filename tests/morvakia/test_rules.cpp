@@ -1,0 +1,151 @@
+// The module's formulas as tables of cases.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "morvakia/rules.h"
+#include "records/field.h"
+
+namespace {
+
+using namespace morvakia;
+
+constexpr double almost_1 = 0.99999994;  // the largest single-precision value below 1
+
+TEST(Reward, ByLevel) {
+    struct {
+        Whole level;
+        double random;
+        Whole reward;
+    } cases[] = {{1, 0, 1001},    {1, almost_1, 1250}, {2, 0, 8001},         {2, almost_1, 10000},
+                 {3, 0.5, 30376}, {9, 0, 729001},      {9, almost_1, 911250}};
+    for (const auto& c : cases)
+        EXPECT_EQ(mission_reward(c.level, c.random), c.reward) << c.level << " " << c.random;
+}
+
+TEST(WantedItem, Words) {
+    EXPECT_EQ(kind_word(1) + power_word(1), "Sword of Invisibility");
+    EXPECT_EQ(kind_word(2) + power_word(5), "Ring of Illusion");
+    EXPECT_EQ(kind_word(5) + power_word(3), "Wand of Ressurection");
+    EXPECT_EQ(kind_word(4) + power_word(4), "Staff of the Serpent");
+    EXPECT_EQ(kind_word(3) + power_word(2), "Rod of Three Wishes");
+}
+
+TEST(Monster, TableWithLevelCaps) {
+    struct {
+        Whole kind, level, max_hp, r;
+        MonsterStats stats;
+    } cases[] = {
+        {1, 1, 20, 5, {26, 10, 3}},  {2, 1, 20, 5, {26, 12, 3}},  {3, 1, 20, 5, {26, 10, 9}},
+        {4, 1, 20, 5, {26, 12, 1}},  {5, 1, 20, 5, {26, 11, 6}},  {1, 2, 40, 7, {88, 20, 6}},
+        {2, 2, 40, 7, {48, 24, 6}},  {3, 2, 40, 7, {48, 20, 18}}, {4, 2, 40, 7, {88, 24, 2}},
+        {5, 2, 40, 7, {88, 22, 12}}, {2, 3, 50, 0, {51, 39, 9}},  {4, 9, 100, 80, {981, 117, 9}},
+    };
+    for (const auto& c : cases) {
+        const MonsterStats m = monster_stats(c.kind, c.level, c.max_hp, c.r);
+        EXPECT_EQ(m.hit_points, c.stats.hit_points) << c.kind << "/" << c.level;
+        EXPECT_EQ(m.attack, c.stats.attack) << c.kind << "/" << c.level;
+        EXPECT_EQ(m.defense, c.stats.defense) << c.kind << "/" << c.level;
+    }
+}
+
+TEST(Monster, Prizes) {
+    EXPECT_EQ(gold_prize(1, 0), 10);
+    EXPECT_EQ(gold_prize(2, 0.5), 410);
+    EXPECT_EQ(gold_prize(3, almost_1), 99 * 27 + 10);
+    EXPECT_EQ(experience_prize(26, 1, 0.5), 136);
+    EXPECT_EQ(experience_prize(26, 1, 0), 131);
+}
+
+TEST(Damage, Weapon) {
+    struct {
+        Whole level, weapon, strength, defense, factor;
+        double random;
+        Whole damage;
+    } cases[] = {
+        {1, 1, 10, 3, 1, 0, 2},     // range 8: 0 + 1 + 1 x 1
+        {1, 1, 10, 3, 1, 0.99, 9},  // 7 + 1 + 1
+        {3, 1, 10, 3, 2, 0.5, 8},   // level 2 above the weapon still hits: 5 + 1 + 2
+        {4, 1, 100, 3, 1, 0.5, 0},  // more than two above: always a miss
+        {4, 2, 10, 3, 1, 0, 3},
+        {1, 1, 1, 30, 1, 0.5, 0},  // range -28: a negative damage is a miss
+        {1, 1, 1, 30, 1, 0, 2},    // ... but not at a random value of 0
+        {1, 1, 1, 5, 1, 0.5, 0},   // range -3: rounded down to -2, + 1 + 1 = 0
+        {1, 3, 1, 5, 3, 0.5, 8},   // -2 + 1 + 9
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(weapon_damage(c.level, c.weapon, c.strength, c.defense, c.factor, c.random),
+                  c.damage)
+            << c.level << " " << c.weapon << " " << c.random;
+}
+
+TEST(Damage, SpellRangeAndCap) {
+    EXPECT_EQ(spell_range(1, 1, 1, 3), 17);
+    EXPECT_EQ(spell_range(1, 1, 2, 3), 7);
+    EXPECT_EQ(spell_range(1, 1, 3, 3), 22);
+    EXPECT_EQ(spell_range(1, 1, 4, 3), 0);    // no multiplier for a factor other than 1 to 3
+    EXPECT_EQ(spell_range(2, 5, 1, 3), 197);  // level 3 above the spell still works
+    EXPECT_EQ(spell_range(1, 5, 1, 3), 0);    // more than three above: never damages
+    EXPECT_EQ(spell_range(1, 1, 2, 30), 0);   // below 0 becomes 0
+    EXPECT_EQ(spell_damage(17, 20, 0.5), 9);
+    EXPECT_EQ(spell_damage(17, 20, 0), 1);
+    EXPECT_EQ(spell_damage(1000, 20, 0.99), 40);  // at most twice the maximum hit points
+    EXPECT_EQ(spell_damage(1000, 20, 0.0375), 38);
+}
+
+TEST(Damage, MonsterBlow) {
+    struct {
+        Whole attack, defense, level, factor;
+        double random;
+        Whole damage;
+    } cases[] = {
+        {12, 6, 1, 1, 0, 1},         {12, 6, 1, 1, 0.99, 7},
+        {10, 20, 1, 1, 0.01, 0},  // negative range at level 1: a miss for any value above 0
+        {10, 20, 2, 3, almost_1, 0}, {10, 20, 1, 1, 0, 1},  // a random value of 0 still hits
+        {11, 12, 1, 1, 0.5, 1},                             // range 0: always at least 1
+        {30, 10, 3, 2, 0.5, 18},                            // 11 + 1 + 3 x 2 from level 3 on
+        {0, 100, 3, 1, 0.5, 0},  // the level bonus cannot lift a large negative to above 0
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(blow_damage(c.attack, c.defense, c.level, c.factor, c.random), c.damage)
+            << c.attack << " " << c.defense << " " << c.level << " " << c.random;
+}
+
+TEST(Death, ExperienceFactorLiesJustBelowNineTenths) {
+    const Whole cases[][2] = {{0, 0}, {15, 13}, {10, 8}, {1000, 899}, {1, 0}, {-10, -9}};
+    for (const auto& c : cases) EXPECT_EQ(experience_after_death(c[0]), c[1]) << c[0];
+}
+
+TEST(Death, NewsLineIsCutAt75InTheRecord) {
+    const std::string name(25, 'N'), monster = "ABCDEFGHIJKLMNOPQRST";
+    const std::string line = news_line(name, monster);
+    EXPECT_EQ(line.size(), 77u);
+    EXPECT_EQ(records::fixed_text(line, 75), line.substr(0, 75));
+    EXPECT_EQ(line.substr(73, 2), "RS");  // the record ends with S: the T and the "!" go
+    EXPECT_EQ(news_line("BOB", "Cave Rat"), "> ~5BOB~4 was killed today by a~9 Cave Rat!");
+}
+
+TEST(Texts, GoldGroupedInThirteen) {
+    const std::pair<Whole, const char*> gold[] = {
+        {0, "            0"},       {999, "          999"},        {1000, "        1,000"},
+        {1234567, "    1,234,567"}, {2147483647, "2,147,483,647"}, {-1234, "       -1,234"},
+        {16777217, "   16,777,217"}};
+    for (const auto& [v, text] : gold) EXPECT_EQ(gold_text(v), text) << v;
+}
+
+TEST(Texts, NameColourFromTheFirstNameField) {
+    const std::pair<const char*, int> cases[] = {{"12", 12}, {"7A", 7}, {"99", 9},   {"ALICE", 0},
+                                                 {"", 0},    {"16", 1}, {"15x", 15}, {"0", 0},
+                                                 {"-5", 0},  {" 3", 3}, {"4", 4}};
+    for (const auto& [field, colour] : cases) EXPECT_EQ(name_colour(field), colour) << field;
+}
+
+TEST(Exact, ValuesAreHeldWithoutLoss) {
+    EXPECT_EQ(to_field(16777217), 16777217);
+    EXPECT_EQ(to_field(Whole{1} << 40), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(to_field(-(Whole{1} << 40)), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(whole(-0.5), -1);
+    EXPECT_EQ(whole(1e300), Whole{1} << 53);
+}
+
+}  // namespace

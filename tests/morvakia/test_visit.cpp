@@ -1,0 +1,332 @@
+// Whole visits driven by keys through the scripted console, with a scripted random source:
+// the offer declined, the dungeon left, the item found past the potion and the bang, a fight
+// won and a fight lost. The return record and the news are checked byte by byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "kit/console.h"
+#include "kit/present.h"
+#include "morvakia/visit.h"
+#include "records/character.h"
+#include "records/date.h"
+#include "records/field.h"
+#include "records/file.h"
+#include "records/monster.h"
+#include "util/morvakia_support.h"
+#include "util/temp_dir.h"
+
+namespace {
+
+using records::Character;
+using testutil::read_file;
+using testutil::sample_character;
+using testutil::write_file;
+
+// The mission: reward 1001 (Level 1), "Sword of Invisibility", potion room 8; then start
+// room 1 and map 1 when accepted.
+const std::vector<double> offer = {0, 0, 0, 0.99};
+const std::vector<double> accept = {0, 0};
+constexpr double no_monster = 0, monster = 0.34;  // encounter rolls: 1 and 2
+
+// Room 1 leads south to the bang room 2 and east, unlisted, to the item room; room 2 holds
+// the potion when the potion room is 2.
+const char* hidden_exit_map =
+    "0,2,0,9,0\r\n1,0,0,0,1\r\n0,0,0,0,0\r\n0,0,0,0,0\r\n0,0,0,0,0\r\n"
+    "0,0,0,0,0\r\n0,0,0,0,0\r\n0,0,0,0,0\r\n0,0,0,0,0\r\n";
+
+std::vector<double> join(std::initializer_list<std::vector<double>> parts) {
+    std::vector<double> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+class Visit : public testing::Test {
+  protected:
+    void SetUp() override {
+        testutil::copy_installation_files(dir.path());
+        kit::screen = kit::Screen{};
+        records::set_fixed_date("12-24-2026");
+    }
+    void TearDown() override {
+        kit::set_key_source(nullptr);
+        records::set_fixed_date(std::nullopt);
+    }
+
+    // Plays the visit; the keys and the random values must all be used.
+    void play(const std::string& key_script, const std::vector<double>& values) {
+        keys = std::make_unique<testutil::ShotKeys>(key_script);
+        testutil::ScriptedRandom random(values);
+        kit::set_key_source(keys.get());
+        morvakia::play_visit(player, random);
+        EXPECT_EQ(keys->used(), key_script.size());
+        EXPECT_EQ(random.used(), values.size());
+    }
+
+    Character returned() const { return Character::decode(read_file(dir / "pl2.dat")); }
+    // The character as it went in, with Status 0, for comparing the rest.
+    Character expected() const {
+        Character c = before;
+        c.status = 0;
+        return c;
+    }
+    std::string shot(std::size_t n) const { return keys->text(n); }
+    bool shows(std::size_t n, const std::string& text) const {
+        return shot(n).find(text) != std::string::npos;
+    }
+
+    testutil::TempDir dir;
+    testutil::InDirectory in_dir{dir.path()};
+    Character before = sample_character();
+    Character player = before;
+    std::unique_ptr<testutil::ShotKeys> keys;
+};
+
+TEST_F(Visit, DeclinedLeavesTheCharacterAsItWasButStatus) {
+    before.gold = 16777217;  // beyond what single precision holds exactly
+    player = before;
+    play("QN", offer);
+    EXPECT_EQ(returned().encode(), expected().encode());
+    // Any other key shows the same offer again.
+    EXPECT_EQ(shot(0), shot(1));
+    EXPECT_TRUE(shows(0,
+                      "     If you could find the Sword of Invisibility, I would be happy\n"
+                      "     to pay you 1001 gold pieces.\n"));
+    EXPECT_TRUE(shows(0, "     Well, BOB, you need to complete an assignment for me.\n"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "24.dat"));
+}
+
+TEST_F(Visit, OfferScreenCellsAndColours) {
+    play("N", offer);
+    const kit::Screen& s = keys->shots[0];
+    EXPECT_EQ(s.row_text(2).substr(0, 24), "     Morvakian Dungeons ");
+    EXPECT_EQ(s.cell(2, 6).fg, 10);  // M
+    EXPECT_EQ(s.cell(2, 7).fg, 2);
+    EXPECT_EQ(s.cell(1, 1).ch, 0xCD);
+    EXPECT_EQ(s.cell(1, 79).fg, 4);
+    EXPECT_EQ(s.cell(10, 12).fg, 12);  // the name in colour 12 from the first name field
+    // The question, with the cursor after it.
+    const std::string ask = "     Do you accept the mission [y/N]";
+    EXPECT_EQ(s.row_text(s.row).substr(0, ask.size()), ask);
+    EXPECT_EQ(s.col, static_cast<int>(ask.size()) + 1);
+    EXPECT_EQ(s.fg, 12);
+}
+
+TEST_F(Visit, LeavingCostsAllTheGoldAndTwoMoves) {
+    play("Y XnXy", join({offer, accept, {no_monster}}));
+    Character c = expected();
+    c.gold = 0;
+    c.moves = 8;
+    EXPECT_EQ(returned().encode(), c.encode());
+    EXPECT_TRUE(shows(3, "     Are You Sure You Want to Exit [y/N]?"));
+    // "n" keeps the gold and brings the room screen back; no encounter roll is drawn.
+    EXPECT_TRUE(shows(4, "     As you Examine the Room, You Notice the Exits."));
+}
+
+TEST_F(Visit, FewMovesBecomeNoneOnAcceptance) {
+    before.moves = 1;
+    player = before;
+    play("Y Xy", join({offer, accept, {no_monster}}));
+    EXPECT_EQ(returned().moves, 0);
+}
+
+TEST_F(Visit, ItemFoundPastThePotionAndTheBangPaysTheReward) {
+    write_file(dir / "d01.map", hidden_exit_map);
+    const std::vector<double> potion_in_2 = {0, 0, 0, 0.125};
+    play("Y SNE ", join({potion_in_2, accept, {no_monster, no_monster, no_monster, no_monster}}));
+    Character c = expected();
+    c.gold = 500 + 1001;
+    c.moves = 8;
+    c.life_points = 20;  // the potion
+    EXPECT_EQ(returned().encode(), c.encode());
+    // Room 1 before the bang: East is not listed.
+    EXPECT_TRUE(shows(2, "     [S]outh\n     [V]iew your attributes\n"));
+    // Room 2: the potion and the bang, each on its own line.
+    EXPECT_TRUE(shows(3,
+                      "Notice the Exits.\n"
+                      "     You Find a Potion and Drink it. Your Hit Points are Now At 100%!\n"
+                      "     You Suddenly Hear An Extremely Loud Bang, Like Rock Hitting Rock!\n"));
+    // Back in room 1 after the bang: East is listed; no potion and no bang again.
+    EXPECT_TRUE(shows(4, "     [S]outh\n     [E]ast\n     [V]iew"));
+    EXPECT_FALSE(shows(4, "Potion"));
+    EXPECT_TRUE(shows(5,
+                      "     You examine the room and find the Sword of Invisibility.\n"
+                      "     Just as you pick it up, you are teleported back to Kototh the Wizard.\n"
+                      "\n"
+                      "     Thank you very much! Here are your 1001 gold pieces!\n"
+                      "\n"
+                      "     Kototh takes the Sword of Invisibility and vanishes.\n"));
+}
+
+TEST_F(Visit, AnUnlistedExitOfNineCanBeWalkedBeforeTheBang) {
+    write_file(dir / "d01.map", hidden_exit_map);
+    play("Y E ", join({offer, accept, {no_monster, no_monster}}));
+    EXPECT_EQ(returned().gold, 500 + 1001);
+}
+
+TEST_F(Visit, CommandsWithoutAMoveDrawNoEncounterRoll) {
+    write_file(dir / "d01.map", hidden_exit_map);
+    play("Y WQV Xy", join({offer, accept, {no_monster}}));
+    EXPECT_EQ(returned().gold, 0);
+}
+
+class Fight : public Visit {
+  protected:
+    void SetUp() override {
+        Visit::SetUp();
+        records::Monster rat, troll;
+        rat.name = "Cave Rat";
+        troll.name = "Bog Troll";
+        write_file(dir / "emonster.dat", rat.encode() + troll.encode());
+    }
+};
+
+// Bog Troll (pick 2), kind 2: hit points 0 + 20 + 1 = 21, attack 13 held to 12, defense 3;
+// gold prize 60, experience prize 21 x 5 + 0 + 1 = 106.
+const std::vector<double> troll = {0.6, 0.2, 0, 0.5, 0};
+
+TEST_F(Fight, DeathTakesExperienceGoldAndMovesAndTellsTheNews) {
+    // Each exchange: the weapon hits for 2, the troll strikes for 7 (range 12 - 6 + 1).
+    play("Y  A A A ", join({offer, accept, {monster}, troll, {0, 0.99, 0, 0.99, 0, 0.99}}));
+    Character c = expected();
+    c.experience = 89;
+    c.gold = 0;
+    c.moves = 0;
+    c.life_points = 15 - 21;
+    EXPECT_EQ(returned().encode(), c.encode());
+    EXPECT_EQ(read_file(dir / "24.dat"),
+              records::fixed_text("> ~5BOB~4 was killed today by a~9 Bog Troll!", 75));
+    EXPECT_TRUE(shows(2, "     Upon Entering the Room, You Encounter A Bog Troll\n"));
+    EXPECT_TRUE(shows(3,
+                      "     Your Hit points                        : 15 of 20\n"
+                      "     Bog Troll's Hit Points                 : 21\n"));
+    EXPECT_TRUE(shows(3,
+                      "     [A]ttack with Bamboo Stick\n     [C]ast Fireball spell\n\n"
+                      "     You have  2  spell units left.\n\n     Your Choice, BOB"));
+    EXPECT_TRUE(shows(4,
+                      "     You Attack With Your Bamboo Stick & do 2 damage.\n\n"
+                      "     The Bog Troll causes 7 damage to you!\n"));
+    EXPECT_TRUE(shows(8,
+                      "\n    You have been killed by the Bog Troll!\n"
+                      "     You lost 10% experience and all gold onhand!\n\n"
+                      "     Don't Fret, you can play again tomorrow (unless...)\n"));
+}
+
+TEST_F(Fight, KillPaysThePrizesAndSpellsCostUnits) {
+    // Q: no meaning, no blow. C: 17 damage (range 17), the troll strikes for 1; C again kills.
+    play("Y  QC C V Xy", join({offer, accept, {monster}, troll, {0.99, 0, 0.99}}));
+    Character c = expected();
+    c.experience = 100 + 106;
+    c.gold = 0;  // left the dungeon
+    c.moves = 8;
+    c.life_points = 14;
+    c.spell_units = 0;
+    EXPECT_EQ(returned().encode(), c.encode());
+    EXPECT_EQ(shot(3), shot(4));  // Q redraws the same fight screen
+    EXPECT_TRUE(shows(5,
+                      "     Your Fireball spell does 17 dam. to the Bog Troll\n\n"
+                      "     The Bog Troll causes 1 damage to you!\n"));
+    EXPECT_TRUE(shows(7,
+                      "\n    You have killed the Bog Troll!\n"
+                      "     You gained  60 gold pieces and 106 experience!\n"));
+    // The status screen shows the prizes paid.
+    EXPECT_TRUE(shows(9, "Gold Pieces   :          560"));
+}
+
+TEST_F(Fight, RefusedSpellsDrawNoBlow) {
+    // No attack spell: no cast line, and C is refused without a blow (no random drawn).
+    before.attack_spell = 0;
+    player = before;
+    EXPECT_THROW(play("Y  C ", join({offer, accept, {monster}, troll})), kit::ScriptEnd);
+    EXPECT_FALSE(shows(3, "[C]ast"));
+    EXPECT_FALSE(shows(3, "spell units"));
+    EXPECT_TRUE(shows(4, "     You do not have any attack spells to cast.\n\n     [MORE]"));
+    EXPECT_EQ(shot(3), shot(5));
+    // A spell but no units left.
+    before.attack_spell = 2;
+    before.spell_units = 0;
+    player = before;
+    EXPECT_THROW(play("Y  C ", join({offer, accept, {monster}, troll})), kit::ScriptEnd);
+    EXPECT_TRUE(shows(3, "     [C]ast Ice Storm spell\n\n     You have  0  spell units left."));
+    EXPECT_TRUE(shows(4, "     You have no spell units left.\n\n     [MORE]"));
+}
+
+TEST_F(Visit, StatusScreenLayoutAndColours) {
+    before.gold = 1234567;
+    before.title = "Squire";
+    player = before;
+    play("Y V Xy", join({offer, accept, {no_monster}}));
+    const kit::Screen& s = keys->shots[3];
+    EXPECT_EQ(s.row_text(2).substr(7, 13), "  BOB's Stats");
+    EXPECT_EQ(s.cell(2, 10).fg, 12);  // the name display
+    EXPECT_EQ(s.cell(2, 16).fg, 8);   // Stats
+    EXPECT_EQ(s.row_text(6).substr(5, 20), " * * * Squire * * * ");
+    EXPECT_EQ(s.cell(6, 6).bg, 1);
+    EXPECT_EQ(s.cell(6, 6).fg, 10);
+    EXPECT_EQ(s.row_text(6).substr(39, 18), "Moves left    : 8 ");
+    EXPECT_EQ(s.cell(6, 40).fg, 3);
+    EXPECT_EQ(s.cell(6, 40).bg, 0);
+    EXPECT_EQ(s.cell(6, 56).fg, 5);
+    EXPECT_EQ(s.row_text(8).substr(39, 28), "Gold Pieces   :    1,234,567");
+    EXPECT_EQ(s.cell(8, 40).fg, 11);
+    EXPECT_EQ(s.cell(8, 59).fg, 10);
+    EXPECT_EQ(s.row_text(12).substr(39, 24), "Attack Spell  : Fireball");
+    EXPECT_EQ(s.cell(12, 40).fg, 5);
+    EXPECT_EQ(s.row_text(15).substr(5, 26), "Black Onyx Stones     : 3 ");
+    EXPECT_EQ(s.cell(15, 6).fg, 12);
+    EXPECT_EQ(s.row_text(18).substr(5, 67),
+              "Your magical Item is: Wand of Teleportation and has 5 charges left.");
+    EXPECT_EQ(s.cell(18, 6).fg, 9);
+    EXPECT_EQ(s.cell(18, 28).fg, 11);
+    EXPECT_EQ(s.fg, 2);
+}
+
+TEST_F(Visit, HostileNameReachesTheTerminalAsHarmlessCharacters) {
+    before.name = "\x1b]0;owned\x07\x1b[2J";
+    before.title = "\x1b[5n";
+    player = before;
+    play("Y V Xy", join({offer, accept, {no_monster}}));
+    for (const auto charset : {kit::Charset::utf8, kit::Charset::cp437}) {
+        kit::Shown shown;
+        const std::string bytes = kit::present(shown, keys->shots[3], charset);
+        EXPECT_EQ(bytes.find('\x07'), std::string::npos);
+        EXPECT_EQ(bytes.find("\x1b]"), std::string::npos);
+        EXPECT_EQ(bytes.find("\x1b[5n"), std::string::npos);
+        EXPECT_EQ(bytes.find("\x1b[2J"), bytes.rfind("\x1b[2J"));  // only the presenter's own
+    }
+}
+
+TEST_F(Visit, MissingMapEndsWithNothingWrittenBack) {
+    std::filesystem::remove(dir / "d01.map");
+    EXPECT_THROW(play("Y", join({offer, accept})), records::FileError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "pl2.dat"));
+}
+
+TEST_F(Visit, HangUpHandsTheCharacterBack) {
+    // The caller's keys end in the dungeon: the working record goes back as it stands.
+    struct HangUp : kit::KeySource {
+        std::string keys = "Y ";
+        unsigned char next_key() override {
+            if (keys.empty()) throw kit::EndOfInput();
+            const unsigned char k = static_cast<unsigned char>(keys[0]);
+            keys.erase(0, 1);
+            return k;
+        }
+    } hang_up;
+    testutil::ScriptedRandom random(join({offer, accept, {no_monster}}));
+    kit::set_key_source(&hang_up);
+    morvakia::play_visit(player, random);
+    Character c = expected();
+    c.moves = 8;
+    EXPECT_EQ(returned().encode(), c.encode());
+}
+
+TEST_F(Fight, EmptyMonsterFileGivesAnEmptyName) {
+    std::filesystem::remove(dir / "emonster.dat");
+    EXPECT_THROW(play("Y  ", join({offer, accept, {monster}, troll})), kit::ScriptEnd);
+    EXPECT_TRUE(shows(2, "     Upon Entering the Room, You Encounter A\n"));
+    EXPECT_TRUE(shows(3, "     's Hit Points"));
+    EXPECT_EQ(std::filesystem::file_size(dir / "emonster.dat"), 0u);  // created empty
+}
+
+}  // namespace
