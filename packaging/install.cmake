@@ -29,7 +29,6 @@ install(FILES ${orvane_manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # dependencies found by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvane-companions)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "sysop's editor, dungeon module and nightly maintenance for the Orvane door game")
 set(CPACK_PACKAGE_DESCRIPTION
