@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "records/file.h"
 #include "records/file_names.h"
@@ -40,11 +41,21 @@ void copy_to_scratch(const std::string& source, const std::string& scratch) {
     out.close();
 }
 
-// Puts the copy in place under `name` unless a file of that name appeared meanwhile; link()
-// never replaces an existing entry. Returns whether it did.
-bool link_into_place(const std::string& scratch, const std::string& name) {
-    const bool linked = link(scratch.c_str(), name.c_str()) == 0;
-    const int error = errno;
+// Copies `source` to `name` through a scratch file, unless a file of that name appeared
+// meanwhile: link() never replaces an existing entry. Returns whether it copied; no scratch
+// file is left, whatever happens.
+bool copy_into_place(const std::string& source, const std::string& name) {
+    const std::string scratch = name + ".part";
+    bool linked = false;
+    int error = 0;
+    try {
+        copy_to_scratch(source, scratch);
+        linked = link(scratch.c_str(), name.c_str()) == 0;
+        error = errno;
+    } catch (...) {
+        unlink(scratch.c_str());
+        throw;
+    }
     remove_if_there(scratch);
     if (!linked && error != EEXIST) throw records::FileError(name, error);
     return linked;
@@ -65,31 +76,25 @@ std::string installation_folder() {
     return (program.parent_path().parent_path() / "share" / "orvane").string();
 }
 
-std::vector<std::string> init_game_dir(const std::string& from) {
-    std::vector<std::string> report;
+void init_game_dir(const std::string& from, const std::function<void(const std::string&)>& report) {
     bool copied_any = false;
     for (const std::string& entry : records::directory_entries(from)) {
         const std::string source = from + "/" + entry;
         if (!is_regular_file(source)) continue;
         const std::string name = records::lower_case(entry);
-        bool copied = false;
-        if (records::all_spellings(name).empty()) {
-            const std::string scratch = name + ".part";
-            copy_to_scratch(source, scratch);
-            copied = link_into_place(scratch, name);
-        }
+        const bool copied = records::all_spellings(name).empty() && copy_into_place(source, name);
         copied_any = copied_any || copied;
-        report.push_back(copied ? "copied " + name : "kept " + name + ": already here");
+        report(copied ? "copied " + name : "kept " + name + ": already here");
     }
     if (copied_any) flush_current_directory();
-    return report;
 }
 
 int run_init_game_dir() {
     try {
-        for (const std::string& line : init_game_dir(installation_folder()))
-            std::printf("%s\n", line.c_str());
+        init_game_dir(installation_folder(),
+                      [](const std::string& line) { std::printf("%s\n", line.c_str()); });
     } catch (const records::FileError& e) {
+        std::fflush(stdout);
         std::fprintf(stderr, "caretaker: %s\n", e.what());
         return 1;
     }

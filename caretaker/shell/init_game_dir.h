@@ -4,8 +4,8 @@
 // any spelling of its name, is kept as it is (the sysop may have redrawn it).
 #pragma once
 
+#include <functional>
 #include <string>
-#include <vector>
 
 namespace caretaker {
 
@@ -13,10 +13,10 @@ namespace caretaker {
 std::string installation_folder();
 
 // Copies every regular file of `from` that the current directory lacks, under its lower-case
-// name, and returns one line per file ("copied NAME" or "kept NAME: already here"). A file is
-// written under a scratch name, flushed and then linked into place, so a cut-short run never
-// leaves a partial installation file behind under its real name. Throws records::FileError.
-std::vector<std::string> init_game_dir(const std::string& from);
+// name, and reports one line per file as it goes ("copied NAME" or "kept NAME: already here").
+// A file is written under a scratch name, flushed and then linked into place, so a cut-short
+// run never leaves a partial installation file under its real name. Throws records::FileError.
+void init_game_dir(const std::string& from, const std::function<void(const std::string&)>& report);
 
 // The command: prints the lines on stdout and returns the exit status (1 on a file error,
 // reported as "caretaker: FILE: REASON").
