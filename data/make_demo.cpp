@@ -1,6 +1,6 @@
 // Fills a demo game directory (the current directory) with a few sample characters, monsters,
-// town events, news, wall lines and mail. A file that already exists is left alone, so the
-// sysop's own changes to the demo survive a rebuild.
+// town events, news, wall lines and mail, the moves per day and the module lists. A file that
+// already exists is left alone, so the sysop's own changes to the demo survive a rebuild.
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,8 +11,10 @@
 #include "records/character.h"
 #include "records/file_names.h"
 #include "records/mail.h"
+#include "records/module_entry.h"
 #include "records/monster.h"
 #include "records/record_file.h"
+#include "records/rewrite.h"
 #include "records/text_line.h"
 
 namespace {
@@ -100,6 +102,10 @@ std::string mail(const std::string& to, const std::string& from,
     return m.encode();
 }
 
+std::string module(const std::string& file_name, const std::string& description) {
+    return records::ModuleEntry{file_name, description}.encode();
+}
+
 void make_demo() {
     write_records("player.dat", Character::size,
                   {character("ALDRIC THE BOLD", "Knight", 7, 6, 5, 1200, 0),
@@ -134,6 +140,12 @@ void make_demo() {
                    mail("TILLY FERNWEATHER", "OSWIN HALLOWAY",
                         {"Welcome to the realm, squire!", "Stay out of the marshes at night."}),
                    mail("", "GRUNDOK", {"(this message was deleted by its reader)"})});
+    if (missing("sysop.dat")) records::replace_file("sysop.dat", "sysop.tmp", " 20 \r\n");
+    write_records("igmdata.dat", records::ModuleEntry::size,
+                  {module("morvakia    ", "~2The ^0Morvakian Dungeons~2 of the wizard Kototh")});
+    write_records("dundata.dat", records::ModuleEntry::size,
+                  {module("deepmine    ", "~6The Deep Mines"),
+                   module("frostfel    ", "~3Frostfell ~9Caverns")});
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ volatile sig_atomic_t redraw_wanted = 0;
 
 // Every signal whose default action ends the process: the keyboard must not stay raw after
 // any of them (Ctrl-\ on a noisy line, a timer, a file limit, a crash).
-constexpr int fatal_signals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGPIPE, SIGQUIT, SIGUSR1,
-                                 SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
-                                 SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT};
+constexpr int fatal_signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGPIPE, SIGQUIT, SIGUSR1,
+                                 SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+                                 SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT};
 constexpr int fatal_count = sizeof fatal_signals / sizeof fatal_signals[0];
 struct sigaction previous_fatal[fatal_count];
 struct sigaction previous_tstp;

@@ -66,8 +66,7 @@ File create_scratch(const std::string& scratch_name, const std::string& dir) {
     const std::string prefix = dir == "." ? "" : dir + "/";
     for (const std::string& old : all_spellings(scratch_name, dir)) {
         const std::string path = prefix + old;
-        if (system_calls.unlink(path.c_str()) != 0 && errno != ENOENT)
-            throw FileError(path, errno);
+        if (system_calls.unlink(path.c_str()) != 0 && errno != ENOENT) throw FileError(path, errno);
     }
     return File::open(prefix + lower_case(scratch_name), O_WRONLY | O_CREAT | O_EXCL, 0600);
 }
@@ -103,8 +102,7 @@ void flush_directory(const std::string& dir, const std::string& name) {
 // `carry` until more bytes complete it or the copy ends.
 class Copier {
   public:
-    Copier(File& out, std::size_t record_size,
-           const std::function<bool(std::string_view)>& keep)
+    Copier(File& out, std::size_t record_size, const std::function<bool(std::string_view)>& keep)
         : out_(out), record_size_(record_size), keep_(keep) {
         output_.reserve(2 * block_bytes);
     }
@@ -143,7 +141,9 @@ class Copier {
         return true;
     }
 
-    long kept() const { return kept_; }
+    long kept() const {
+        return kept_;
+    }
 
   private:
     void take(std::string_view bytes) {
@@ -177,27 +177,16 @@ class Copier {
     off_t written_ = 0;
 };
 
-}  // namespace
-
-long rewrite_records(const std::string& name, const std::string& scratch_name,
-                     std::size_t record_size,
-                     const std::function<bool(std::string_view record)>& keep) {
+// Puts what `fill(original, scratch)` writes (and flushes) into the scratch file in place of
+// the original, keeping its owner, group and permissions.
+template <typename Fill>
+void replace_through_scratch(const std::string& name, const std::string& scratch_name, Fill fill) {
     Original original = open_original(name);
     File out = create_scratch(scratch_name, original.dir);
     const std::string scratch = out.name();
     try {
         keep_owner_and_mode(out, original);
-        Copier copier(out, record_size, keep);
-        copier.drain(original.file);
-        // Records appended while we copied (by a writer that takes no lock) go through the
-        // same rule; the last look comes after the flush, just before the rename.
-        for (;;) {
-            copier.flush(false);
-            out.sync();
-            if (before_last_look) before_last_look();
-            if (copier.drain(original.file) == 0) break;
-        }
-        if (copier.flush(true)) out.sync();
+        fill(original.file, out);
         out.close();
         if (system_calls.rename(scratch.c_str(), original.path.c_str()) != 0)
             throw FileError(original.name, errno);
@@ -205,7 +194,6 @@ long rewrite_records(const std::string& name, const std::string& scratch_name,
         // the new file, not the old one.
         original.file.close();
         flush_directory(original.dir, original.name);
-        return copier.kept();
     } catch (...) {
         out = File();
         // The error that stopped the rewrite is the one to report; the scratch file goes.
@@ -214,6 +202,37 @@ long rewrite_records(const std::string& name, const std::string& scratch_name,
         errno = saved;
         throw;
     }
+}
+
+}  // namespace
+
+long rewrite_records(const std::string& name, const std::string& scratch_name,
+                     std::size_t record_size,
+                     const std::function<bool(std::string_view record)>& keep) {
+    long kept = 0;
+    replace_through_scratch(name, scratch_name, [&](File& in, File& out) {
+        Copier copier(out, record_size, keep);
+        copier.drain(in);
+        // Records appended while we copied (by a writer that takes no lock) go through the
+        // same rule; the last look comes after the flush, just before the rename.
+        for (;;) {
+            copier.flush(false);
+            out.sync();
+            if (before_last_look) before_last_look();
+            if (copier.drain(in) == 0) break;
+        }
+        if (copier.flush(true)) out.sync();
+        kept = copier.kept();
+    });
+    return kept;
+}
+
+void replace_file(const std::string& name, const std::string& scratch_name,
+                  std::string_view contents) {
+    replace_through_scratch(name, scratch_name, [&](File&, File& out) {
+        out.write(contents);
+        out.sync();
+    });
 }
 
 }  // namespace records

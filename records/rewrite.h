@@ -1,10 +1,11 @@
-// The whole-file rewrite of a record file (removing a character, packing the mail): the
-// records to keep are streamed in blocks of about 1 MiB into the scratch file, a new file of
-// our own (old spellings of its name, links included, are removed first); the scratch file is
-// given the original's owner, group and permissions, flushed to disk and renamed over the
-// original in one step; then the directory is flushed. Cut short at any moment, the directory
-// holds the old file or the new one. On a failure before the rename the scratch file is
-// removed, the original is left as it was, and the FileError is thrown on.
+// The whole-file rewrite of a record file (removing a character, packing the mail), and the
+// replacement of a small file's contents (sysop.dat). The records to keep (or the new
+// contents) are streamed in blocks of about 1 MiB into the scratch file, a new file of our own (old
+// spellings of its name, links included, are removed first); the scratch file is given the
+// original's owner, group and permissions, flushed to disk and renamed over the original in one
+// step; then the directory is flushed. Cut short at any moment, the directory holds the old file or
+// the new one. On a failure before the rename the scratch file is removed, the original is left as
+// it was, and the FileError is thrown on.
 //
 // An original that is a link is rewritten at the link's end, in that file's directory, so the
 // link stays a link; a link to a missing file is an error. The original is locked (File::lock)
@@ -30,6 +31,11 @@ namespace records {
 long rewrite_records(const std::string& name, const std::string& scratch_name,
                      std::size_t record_size,
                      const std::function<bool(std::string_view record)>& keep);
+
+// Replaces the whole contents of `name` (sysop.dat) with `contents` the same way, through the
+// scratch file `scratch_name`. A missing original is created, in lower case.
+void replace_file(const std::string& name, const std::string& scratch_name,
+                  std::string_view contents);
 
 // For tests: called just before the last look for appended records.
 extern void (*before_last_look)();

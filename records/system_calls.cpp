@@ -18,8 +18,8 @@ int lock_file(int fd, int cmd, struct flock* lock) {
 }  // namespace
 
 const SystemCalls real_system_calls = {
-    open_file, ::read,  ::pread,  ::write,  ::pwrite, ::fsync,
-    ::close,   ::fstat, ::fchmod, ::fchown, ::rename, ::unlink, lock_file,
+    open_file, ::read,   ::pread,  ::write,  ::pwrite, ::fsync,   ::close,
+    ::fstat,   ::fchmod, ::fchown, ::rename, ::unlink, lock_file,
 };
 
 SystemCalls system_calls = real_system_calls;

@@ -5,7 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "caretaker/monsters/encountered_editor.h"
+#include "caretaker/monsters/ruling_editor.h"
+#include "caretaker/shell/module_setup.h"
 #include "caretaker/shell/quit.h"
+#include "caretaker/shell/sysop_variables.h"
 #include "kit/console.h"
 
 namespace caretaker {
@@ -45,13 +49,13 @@ constexpr std::array<const char*, 7> rows = {
 #undef BAR
 
 constexpr std::array<MenuItem, 12> items = {{
-    {'V', 11, 5, "~4[^0V~4]~2ariables Setup       ", not_built_yet},
-    {'I', 12, 5, "~4[^0I~4]~2gm Setup             ", not_built_yet},
-    {'D', 14, 5, "~4[^0D~4]~2ungeon Setup        ", not_built_yet},
+    {'V', 11, 5, "~4[^0V~4]~2ariables Setup       ", sysop_variables},
+    {'I', 12, 5, "~4[^0I~4]~2gm Setup             ", igm_setup},
+    {'D', 14, 5, "~4[^0D~4]~2ungeon Setup        ", dungeon_setup},
     {'P', 11, 30, "~4[^0P~4]~2layer Editor        ", not_built_yet},
     {'S', 12, 30, "~4[^0S~4]~2ysop's Bunch Editor ", not_built_yet},
-    {'R', 13, 30, "~4[^0R~4]~2uling Monster Editor", not_built_yet},
-    {'E', 14, 30, "~4[^0E~4]~2nc. Monsters Editor ", not_built_yet},
+    {'R', 13, 30, "~4[^0R~4]~2uling Monster Editor", ruling_monster_editor},
+    {'E', 14, 30, "~4[^0E~4]~2nc. Monsters Editor ", encountered_monsters_editor},
     {'T', 15, 30, "~4[^0T~4]~2own Events Editor   ", not_built_yet},
     {'Q', 17, 32, "~4[^0Q~4]~2uit Program ", nullptr},
     {'M', 11, 54, "~4[^0M~4]~2ail editor/maint    ", not_built_yet},

@@ -1,12 +1,17 @@
 // Bytes written to the terminal for the main menu: the first frame, and one highlight move
-// with keypad "6", beside the least the move can cost. Prints figures; asserts nothing.
+// with keypad "6", beside the least the move can cost; then the highlight moves of the two
+// monster lists and of a value window. Prints figures; asserts nothing.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "caretaker/monsters/encountered_editor.h"
+#include "caretaker/monsters/ruling_editor.h"
 #include "caretaker/shell/main_menu.h"
 #include "kit/console.h"
 #include "kit/present.h"
+#include "util/monster_files.h"
+#include "util/scripted_screen.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -38,6 +43,39 @@ size_t bytes_in(kit::Charset charset, const std::string& text) {
     return out.size();
 }
 
+// One move on a screen: the model after `keys`, then after `keys` and the move, presented
+// one onto the other and set beside the least cost, in both charsets.
+void print_move(const char* what, void (*screen)(), const std::string& keys,
+                const std::string& move) {
+    testutil::run_screen(screen, keys);
+    const kit::Screen before = kit::screen;
+    testutil::run_screen(screen, keys + move);
+    const kit::Screen after = kit::screen;
+    for (kit::Charset charset : {kit::Charset::utf8, kit::Charset::cp437}) {
+        kit::Shown shown;
+        kit::present(shown, before, charset);
+        const size_t least = kit::least_cost(shown, after, charset);
+        const size_t bytes = kit::present(shown, after, charset).size();
+        std::printf("%-5s %-32s %4zu bytes, least %4zu (%.2fx)\n",
+                    charset == kit::Charset::utf8 ? "utf8" : "cp437", what, bytes, least,
+                    static_cast<double>(bytes) / static_cast<double>(least));
+    }
+}
+
+void monster_moves() {
+    testutil::write_monsters("monster.dat", testutil::numbered_monsters(20));
+    testutil::write_monsters("emonster.dat", testutil::numbered_monsters(20));
+    print_move("ruling list, highlight down", caretaker::ruling_monster_editor, "2", "2");
+    print_move("ruling list, window scrolls", caretaker::ruling_monster_editor, "2222", "2");
+    print_move("encountered list, highlight down", caretaker::encountered_monsters_editor, "2",
+               "2");
+    print_move("encountered list, window scrolls", caretaker::encountered_monsters_editor,
+               "22222222", "2");
+    print_move("value window, choice down", caretaker::ruling_monster_editor, "\r2\r2", "2");
+    print_move("value window, window scrolls", caretaker::ruling_monster_editor, "\r2\r22222222",
+               "2");
+}
+
 }  // namespace
 
 int main() {
@@ -63,5 +101,6 @@ int main() {
             name, first_bytes, goal, move_bytes, least,
             static_cast<double>(move_bytes) / static_cast<double>(least));
     }
+    monster_moves();
     return 0;
 }

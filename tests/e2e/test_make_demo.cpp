@@ -6,6 +6,7 @@
 
 #include "records/character.h"
 #include "records/mail.h"
+#include "records/module_entry.h"
 #include "records/monster.h"
 #include "records/text_line.h"
 #include "util/run_program.h"
@@ -26,12 +27,16 @@ TEST(MakeDemo, WritesWholeRecordsAndKeepsExistingFiles) {
                  {"emonster.dat", records::Monster::size},
                  {"mail.dat", records::Mail::size},
                  {"rn.dat", records::TextLine::size},
+                 {"igmdata.dat", records::ModuleEntry::size},
+                 {"dundata.dat", records::ModuleEntry::size},
                  {records::day_file_name(), records::TextLine::size}};
     for (const auto& f : files) {
         const std::string bytes = testutil::read_file(dir / f.name);
         EXPECT_FALSE(bytes.empty()) << f.name;
         EXPECT_EQ(bytes.size() % f.size, 0u) << f.name;
     }
+    EXPECT_EQ(testutil::read_file(dir / "sysop.dat"), " 20 \r\n");
+    EXPECT_EQ(testutil::read_file(dir / "igmdata.dat").substr(0, 12), "morvakia    ");
     EXPECT_FALSE(std::filesystem::exists(dir / "wall.dat"));
     EXPECT_EQ(testutil::read_file(dir / "WALL.DAT"), "mine");
 

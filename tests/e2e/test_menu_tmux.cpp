@@ -1,6 +1,5 @@
 // The built caretaker in a real terminal emulator (tmux, 80 x 25) in a temporary game
-// directory: the main menu as a person sees it, moving the bar, an item that is not built
-// yet, and quitting.
+// directory: the main menu as a person sees it, moving the bar, a hot letter, and quitting.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -157,14 +156,30 @@ TEST_F(MenuInTmux, KeypadDigitAndCursorKeyMoveTheBar) {
     }
 }
 
-TEST_F(MenuInTmux, HotLetterOfAnUnbuiltItemComesBackWithTheBarInPlace) {
+TEST_F(MenuInTmux, HotLetterVShowsItsScreenAndComesBackWithTheBarInPlace) {
+    testutil::write_file(dir / "sysop.dat", " 20 \r\n");
     tmux->send_text("6");
     ASSERT_TRUE(bar_on(11, 54, 23));
-    tmux->send_text("v");  // Variables Setup: returns at once for now
-    // The bar was still on M: keypad "2" goes on from M to N (from V it would reach I).
+    tmux->send_text("v");
+    ASSERT_TRUE(tmux->wait_for_text("Do You Want To RESET The Game")) << tmux->screen_text();
+    PaneCapture p = tmux->capture();
+    EXPECT_EQ(p.text(8, 26, 32), "        SYSOP  VARIABLES        ");
+    EXPECT_EQ(p.text(10, 6, 38), "Do You Want To RESET The Game  [y/N]? ");
+    EXPECT_EQ(p.cell(10, 6).fg, green);
+    EXPECT_EQ(p.cell(10, 21).fg, light_green);  // "RESET"
+    EXPECT_EQ(p.cell(10, 37).fg, blue);         // "["
+    tmux->send_text("n");
+    ASSERT_TRUE(tmux->wait_for_text("The current setting for number of moves per day is  >> 20 <<"))
+        << tmux->screen_text();
+    EXPECT_EQ(tmux->capture().text(12, 6, 41), "Do you want to change the setting (y/N) ?");
+    tmux->send_text("n");
+    // Back on the menu with the bar still on M: keypad "2" goes on from M to N (from V it
+    // would reach I).
+    ASSERT_TRUE(bar_on(11, 54, 23)) << tmux->screen_text();
     tmux->send_text("2");
     ASSERT_TRUE(bar_on(12, 54, 23)) << tmux->screen_text();
     EXPECT_TRUE(only_bar(tmux->capture(), 12, 54, 23));
+    EXPECT_EQ(testutil::read_file(dir / "sysop.dat"), " 20 \r\n");
     EXPECT_FALSE(tmux->ended());
 }
 

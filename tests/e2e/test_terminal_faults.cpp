@@ -88,9 +88,8 @@ TEST_F(TerminalFaults, StdinClosedPipeEndsCleanly) {
 // Every signal whose default action ends the program: the settings are put back and the
 // program dies of the signal as before. Ctrl-C and Ctrl-\ arrive as keys of the terminal.
 TEST_F(TerminalFaults, SignalsRestoreTheSettings) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-                    SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-                    SIGABRT}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                    SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
         SCOPED_TRACE(strsignal(sig));
         auto p = start_caretaker_at_menu();
         if (sig == SIGINT) {

@@ -22,13 +22,15 @@ const Case cases[] = {
     {"DCS is not ended by BEL", "a\x1bPx\x07y\x1b\\z", "az ", 1, 3},
     {"SOS, PM and APC", "a\x1bXs\x1b\\b\x1b^p\x1b\\c\x1b_a\x1b\\d", "abcd ", 1, 5},
     {"CAN cancels a string", "a\x1b]0;x\x18z", "az ", 1, 3},
-    {"ESC other than ST ends the string and starts a sequence", "a\x1b]0;x\x1b[3Cz", "a   z", 1,
-     6},
+    {"ESC other than ST ends the string and starts a sequence", "a\x1b]0;x\x1b[3Cz", "a   z", 1, 6},
     {"unterminated string swallows the rest", "a\x1b]0;never ended", "a ", 1, 2},
     // Escape sequences with intermediate bytes are skipped whole.
     {"charset designation", "a\x1b(Bz", "az ", 1, 3},
     {"two intermediates", "a\x1b#8z\x1b %Gy", "azy ", 1, 4},
-    {"two-byte escape", "a\x1b" "7z", "az ", 1, 3},
+    {"two-byte escape",
+     "a\x1b"
+     "7z",
+     "az ", 1, 3},
     // Bytes 128-159 are CP437 letters, drawn as they are.
     {"CP437 letters in the C1 range", "\x9b\x9d\x90\x9c", "\x9b\x9d\x90\x9c ", 1, 5},
     // Numbers past the screen clamp to its edge, whatever their size.

@@ -7,3 +7,10 @@ endif()
 if(TARGET bench_rewrite)
     add_dependencies(bench_rewrite remove_probe tidyup)
 endif()
+
+# The probe of the replacement of a small file's contents (sysop.dat).
+add_executable(replace_probe ${CMAKE_CURRENT_LIST_DIR}/replace_probe.cpp)
+target_link_libraries(replace_probe PRIVATE records)
+if(TARGET records_tests)
+    add_dependencies(records_tests replace_probe)
+endif()

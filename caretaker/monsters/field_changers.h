@@ -1,0 +1,24 @@
+// The changers of the ruling monster editor's edit screen, drawn over its right panel and
+// footer: the level picker, the value windows of HitPts, StrRate and DefRate, and the typed
+// texts. Each changes the record in memory only; the edit screen writes it.
+#pragma once
+
+#include <string>
+
+#include "records/monster.h"
+
+namespace caretaker::monsters {
+
+enum class Change {
+    made,          // the record changed: write it
+    none,          // nothing changed
+    back_to_list,  // X in the level picker: straight back to the list, no banner
+};
+
+// The changer of edit field f (1 to 9).
+Change change_field(int f, records::Monster& monster);
+
+// The label and the value of edit field f as the edit screen draws it.
+std::string field_line(int f, const records::Monster& monster);
+
+}  // namespace caretaker::monsters

@@ -1,0 +1,146 @@
+#include "caretaker/monsters/ruling_editor.h"
+
+#include <string>
+
+#include "caretaker/monsters/field_changers.h"
+#include "caretaker/monsters/monster_list.h"
+#include "kit/console.h"
+#include "records/monster.h"
+#include "records/record_file.h"
+
+namespace caretaker {
+
+namespace {
+
+using namespace monsters;
+
+constexpr const char* file_name = "monster.dat";
+
+constexpr Piece list_footer[] = {
+    {20, 1, 2, 0, highlight_help},
+    {20, 18, 15, 4, " UP & DOWN "},
+    {22, 19, 9, 0, " ENTER  to Edit     (X) to exit to Main Menu"},
+    {22, 19, 4, 7, " ENTER "},
+    {22, 40, 10, 0, "X"},
+};
+
+constexpr ListSettings list_settings{
+    file_name, "     RULING MONSTER  EDITOR     ", 30, " ", 5, list_footer,
+};
+
+constexpr Piece edit_footer[] = {
+    {20, 1, 2, 0, highlight_help},
+    {20, 18, 15, 4, " UP & DOWN "},
+    {22, 1, 10, 0, "          >>>ENTER     selects highlighted option  "},
+    {22, 7, 10, 5, "    >>>ENTER    "},
+    {22, 55, 9, 0, "(X) to Exit & Save"},
+    {22, 56, 10, 0, "X"},
+};
+
+// The record on the edit screen: its number in monster.dat and its fields.
+struct Edited {
+    long number;
+    records::Monster monster;
+};
+
+// The edit frame in dark grey: the fields on the left, the name and the changers on the right.
+void draw_edit_frame() {
+    const std::string left(50, '\xCD'), right(22, '\xCD');
+    const std::string top = " \xC9" + left + "\xBB   \xC9" + right + "\xBB";
+    const std::string middle =
+        " \xBA" + std::string(50, ' ') + "\xBA   \xBA" + std::string(22, ' ') + "\xBA";
+    const std::string bottom = " \xC8" + left + "\xBC   \xC8" + right + "\xBC";
+    kit::set_colours(kit::screen, 8, 0);
+    kit::move_to(kit::screen, 9, 1);
+    for (int row = 9; row <= 19; ++row) {
+        kit::print_text(row == 9 ? top : row == 19 ? bottom : middle);
+        kit::new_line(kit::screen);
+    }
+}
+
+void draw_edit_screen(const Edited& edited, int f) {
+    draw_edit_frame();
+    draw_pieces(edit_footer);
+    kit::move_to(kit::screen, 10, 58);
+    kit::set_colours(kit::screen, 1, 2);
+    kit::print_text(" " + edited.monster.name);
+    for (int field = 1; field <= 9; ++field)
+        print_list_line(9 + field, 4, field == f, field_line(field, edited.monster));
+}
+
+void write_record(const Edited& edited) {
+    records::RecordFile file(file_name, records::Monster::size);
+    file.write(edited.number, edited.monster.encode());
+    file.close();
+}
+
+// The edit screen of the first record named `name`. False when the sysop left the level
+// picker with X, which returns to the list without the banner.
+bool edit_monster(const std::string& name) {
+    Edited edited{};
+    {
+        records::RecordFile file(file_name, records::Monster::size);
+        edited.number = file.find(0, name);
+        if (edited.number == 0) return false;
+        edited.monster = records::Monster::decode(file.read(edited.number));
+    }
+    int f = 1;
+    bool clear_footer = true;
+    for (;;) {
+        if (clear_footer) clear_rows(20, 24);
+        clear_footer = false;
+        f = wrap_nine(f);
+        draw_edit_screen(edited, f);
+        switch (read_key()) {
+            case '8':
+                --f;
+                break;
+            case '2':
+                ++f;
+                break;
+            case 'X':
+                return true;
+            case 13:
+                switch (change_field(f, edited.monster)) {
+                    case Change::made:
+                        write_record(edited);
+                        break;
+                    case Change::none:
+                        break;
+                    case Change::back_to_list:
+                        return false;
+                }
+                clear_footer = true;
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+void ruling_monster_editor() {
+    ListState state;
+    bool banner = true;
+    for (;;) {
+        if (banner) show_list_banner(list_settings);
+        banner = false;
+        draw_list(list_settings, state);
+        switch (read_key()) {
+            case '8':
+                move_up(state.window);
+                break;
+            case '2':
+                move_down(state.window, list_settings.highlight_rows, state.count);
+                break;
+            case 'E':
+            case 13:
+                // A row without a record under the highlight has nothing to edit.
+                if (!state.selected.empty()) banner = edit_monster(state.selected);
+                break;
+            case 'X':
+                return;
+        }
+    }
+}
+
+}  // namespace caretaker

@@ -1,0 +1,198 @@
+#include "caretaker/shell/module_setup.h"
+
+#include <optional>
+#include <string>
+
+#include "caretaker/shell/column.h"
+#include "caretaker/shell/setup_rules.h"
+#include "kit/console.h"
+#include "kit/printed_number.h"
+#include "records/field.h"
+#include "records/module_entry.h"
+#include "records/record_file.h"
+#include "records/remove_file.h"
+
+namespace caretaker {
+
+namespace {
+
+constexpr int igm_yellow_letters[] = {40, 24, 7};  // "E", "D" and "A" of the prompt
+
+}  // namespace
+
+const ModuleListSettings igm_list = {
+    .title = "           IGM  SETUP           ",
+    .file = "igmdata.dat",
+    .list_label = "IGM # ",
+    .prompt = "(A)dd a new IGM, (D)elete IGM or (E)xit? ",
+    .yellow_letters = igm_yellow_letters,
+    .replace_question = "What # to replace (1-9)",
+    .add_heading = "* * * ADD A NEW IGM * * *",
+    .add_heading_col = 27,
+    .description_prompt = "Enter file description >",
+    .delete_message = "Individual IGM delete not functional yet...",
+    .delete_question = "Delete Entire IGM data file (y/N)?",
+};
+
+const ModuleListSettings dungeon_list = {
+    .title = "         DUNGEON SETUP          ",
+    .file = "dundata.dat",
+    .list_label = "DUNGEON # ",
+    .prompt = "~1[^0A~1]~2dd a new Dungeon, ~1[^0D~1]~2elete Dungeon or ~1[^0E~1]~2xit ",
+    .yellow_letters = {},
+    .replace_question = "What # to replace [1-9]",
+    .add_heading = "* * * ADD A NEW DUNGEON * * *",
+    .add_heading_col = 25,
+    .description_prompt = "Enter File Description >",
+    .delete_message = "Individual DUNGEON delete not functional yet...",
+    .delete_question = "Delete Entire DUNGEON data file [y/N]?",
+};
+
+namespace {
+
+using records::ModuleEntry;
+
+void print_at(int row, int col, const std::string& text) {
+    kit::move_to(kit::screen, row, col);
+    kit::print_text(text);
+}
+
+// One line of the list: number, description in its own colours, upper-cased file name.
+void draw_entry(const ModuleListSettings& list, long n, const ModuleEntry& entry) {
+    using namespace kit;
+    set_colours(screen, 9, 0);
+    move_to(screen, screen.row, 3);
+    print_text(list.list_label + printed_number(n) + ">>>  ");
+    set_colours(screen, 12, 0);
+    print_coloured(records::trim_right(entry.description));
+    set_colours(screen, 7, 0);
+    tab_to(60);
+    print_text("(" + upper_case(entry.file_name) + ")");
+    new_line(screen);
+}
+
+// Draws the list and returns the number of entries.
+long draw_list(const ModuleListSettings& list) {
+    records::RecordFile file(list.file, ModuleEntry::size);
+    const long count = file.count();
+    for (long n = 1; n <= count; ++n) draw_entry(list, n, ModuleEntry::decode(file.read(n)));
+    file.close();
+    return count;
+}
+
+void draw_prompt(const ModuleListSettings& list) {
+    using namespace kit;
+    set_colours(screen, 15, 0);
+    print_at(20, 1, std::string(79, '\xC4'));  // "─"
+    set_colours(screen, 2, 0);
+    move_to(screen, 21, 6);
+    print_coloured(list.prompt);
+    set_colours(screen, 14, 0);
+    const std::string prompt = list.prompt;
+    for (int col : list.yellow_letters) print_at(21, col, prompt.substr(col - 6, 1));
+}
+
+void delete_whole_file(const ModuleListSettings& list) {
+    using namespace kit;
+    new_line(screen);
+    set_colours(screen, 5, 0);
+    print_at(screen.row, 6, list.delete_message);
+    new_line(screen);
+    set_colours(screen, 6, 0);
+    print_at(screen.row, 7, list.delete_question);
+    wait_key();
+    if (last_key != "Y" && last_key != "y") return;
+    records::remove_every_spelling(list.file);
+    set_colours(screen, 3, 0);
+    print_text("  DONE");
+    wait_key();
+}
+
+// The add screen, drawn again until the typed file name is exactly 12 characters.
+std::string enter_file_name(const ModuleListSettings& list) {
+    using namespace kit;
+    do {
+        show_banner();
+        new_line(screen);
+        set_colours(screen, 31, 0);
+        print_at(screen.row, list.add_heading_col, list.add_heading);
+        new_line(screen);
+        set_colours(screen, 2, 0);
+        print_at(15, 1, std::string(70, ' '));
+        print_at(15, 6, "Enter 8.3 filename (xxxxxxxx.xxx) >");
+        set_colours(screen, 15, 4);
+        print_at(15, 44, "        .   ");
+        move_to(screen, 15, 44);
+        last_key = read_line();
+    } while (last_key.size() != ModuleEntry::file_name_width);
+    return last_key;
+}
+
+std::string enter_description(const ModuleListSettings& list) {
+    using namespace kit;
+    set_colours(screen, 2, 0);
+    print_at(17, 6, list.description_prompt);
+    set_colours(screen, 15, 4);
+    print_at(17, 35, std::string(40, ' '));
+    move_to(screen, 17, 35);
+    last_key = read_line();
+    return last_key;
+}
+
+void add_entry(const ModuleListSettings& list, long count) {
+    using namespace kit;
+    new_line(screen);
+    long slot = count + 1;
+    if (count >= entries_before_asking) {
+        print_at(screen.row, 6, list.replace_question);
+        wait_key();
+        const std::optional<long> chosen = slot_from_key(last_key[0]);
+        if (!chosen) return;
+        slot = *chosen;
+    }
+    ModuleEntry entry;
+    entry.file_name = enter_file_name(list);
+    entry.description = enter_description(list);
+    records::RecordFile file(list.file, ModuleEntry::size);
+    file.write(slot, entry.encode());
+    file.close();
+    set_colours(screen, 10, 0);
+    tab_to(6);
+    print_text("DONE...");
+    wait_key();
+}
+
+}  // namespace
+
+void module_setup(const ModuleListSettings& list) {
+    using namespace kit;
+    screen_title = list.title;
+    show_banner();
+    set_colours(screen, 9, 0);
+    new_line(screen);
+    const long count = draw_list(list);
+    draw_prompt(list);
+    wait_key();
+    switch (last_key[0]) {
+        case 'D':
+        case 'd':
+            delete_whole_file(list);
+            break;
+        case 'A':
+        case 'a':
+            add_entry(list, count);
+            break;
+        default:
+            break;
+    }
+}
+
+void igm_setup() {
+    module_setup(igm_list);
+}
+
+void dungeon_setup() {
+    module_setup(dungeon_list);
+}
+
+}  // namespace caretaker

@@ -1,0 +1,126 @@
+// The reset deletes the five files of the running game; the moves per day are read from and
+// written to sysop.dat, which must exist (the door game's installation makes it).
+#include "caretaker/shell/sysop_variables.h"
+
+#include <errno.h>
+#include <fcntl.h>
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "caretaker/shell/column.h"
+#include "caretaker/shell/setup_rules.h"
+#include "kit/console.h"
+#include "records/file.h"
+#include "records/file_names.h"
+#include "records/remove_file.h"
+#include "records/rewrite.h"
+
+namespace caretaker {
+
+namespace {
+
+const std::string title = "        SYSOP  VARIABLES        ";
+const std::string sysop_file = "sysop.dat";
+const std::string sysop_scratch = "sysop.tmp";
+// In the order they are deleted.
+constexpr std::array<const char*, 5> reset_files = {"mail.dat", "fcall.dat", "player.dat",
+                                                    "realm.dat", "wall.dat"};
+
+bool answered_yes() {
+    return kit::last_key == "Y" || kit::last_key == "y";
+}
+
+void print_at_column_6(int fg, int bg, const std::string& text) {
+    kit::set_colours(kit::screen, fg, bg);
+    tab_to(6);
+    kit::print_text(text);
+}
+
+// The first number of sysop.dat; a missing file or one without a number is a file error.
+float read_moves_per_day() {
+    records::File file = records::File::open(records::resolve_name(sysop_file), O_RDONLY);
+    std::string text;
+    char block[4096];
+    std::size_t got;
+    do {
+        got = file.read(block, sizeof block);
+        text.append(block, got);
+    } while (got == sizeof block && !first_field_complete(text));
+    file.close();
+    const std::optional<float> moves = first_number(text);
+    if (!moves) throw records::FileError(file.name(), ENODATA);
+    return *moves;
+}
+
+void reset_game() {
+    using namespace kit;
+    new_line(screen);
+    new_line(screen);
+    print_coloured("     ~2Are You SURE ~1[^0y~2/^0N~1]~2? ");
+    wait_key();
+    if (!answered_yes()) return;
+    new_line(screen);
+    print_coloured("     ^0* * * ~2NOW RESETTING GAME DATA FILES ^0* * *   ");
+    new_line(screen);
+    new_line(screen);
+    for (const char* name : reset_files) records::remove_every_spelling(name);
+    print_coloured("~5DONE.");
+    new_line(screen);
+    new_line(screen);
+    print_coloured("[MORE]");
+    wait_key();
+}
+
+// Asks until the typed value is 10 to 99.
+float enter_moves_per_day() {
+    using namespace kit;
+    for (;;) {
+        print_at_column_6(2, 0, "Enter new # moves per day (10 - 99)  >");
+        last_key = read_line();
+        if (const std::optional<float> moves = moves_entry(last_key)) return *moves;
+        print_at_column_6(15, 4, "**** Please Enter a Number between 10 and 99 ****");
+    }
+}
+
+void change_moves_per_day() {
+    using namespace kit;
+    show_banner();
+    const float current = read_moves_per_day();
+    new_line(screen);
+    print_at_column_6(9, 0, "The current setting for number of moves per day is  >>");
+    set_colours(screen, 10, 0);
+    print_text(printed_moves(current));
+    set_colours(screen, 9, 0);
+    print_text("<<");
+    new_line(screen);
+    new_line(screen);
+    print_at_column_6(8, 0, "Do you want to change the setting (y/N) ?");
+    wait_key();
+    if (!answered_yes()) return;
+    new_line(screen);
+    const float moves = enter_moves_per_day();
+    records::replace_file(sysop_file, sysop_scratch, sysop_file_text(moves));
+    print_at_column_6(15, 1, "*** Number of moves per day changed to >>");
+    set_colours(screen, 26, 4);
+    print_text(printed_moves(moves));
+    set_colours(screen, 15, 1);
+    print_text("<< ***");
+    wait_key();
+}
+
+}  // namespace
+
+void sysop_variables() {
+    using namespace kit;
+    screen_title = title;
+    show_banner();
+    new_line(screen);
+    print_coloured("~2     Do You Want To ^0RESET~2 The Game  ~1[^0y~2/^0N~1]~2? ");
+    wait_key();
+    if (answered_yes()) reset_game();
+    change_moves_per_day();
+}
+
+}  // namespace caretaker

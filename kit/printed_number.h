@@ -1,0 +1,11 @@
+// The printed number of the game's screens and files: a blank (or "-" for a negative value),
+// the digits and one blank. 25 prints as " 25 ".
+#pragma once
+
+#include <string>
+
+namespace kit {
+
+std::string printed_number(long long value);
+
+}  // namespace kit

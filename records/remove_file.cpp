@@ -1,0 +1,18 @@
+#include "records/remove_file.h"
+
+#include <errno.h>
+
+#include "records/file.h"
+#include "records/file_names.h"
+#include "records/system_calls.h"
+
+namespace records {
+
+void remove_every_spelling(const std::string& name) {
+    for (const std::string& spelling : all_spellings(name))
+        // Gone already (removed by someone else since the listing) is what was wanted.
+        if (system_calls.unlink(spelling.c_str()) != 0 && errno != ENOENT)
+            throw FileError(spelling, errno);
+}
+
+}  // namespace records

@@ -1,0 +1,12 @@
+// Deleting a file of the game directory, where names are matched without regard to case.
+#pragma once
+
+#include <string>
+
+namespace records {
+
+// Deletes every file of the current directory that `name` names, in any spelling of case.
+// None at all is no error; any other failure throws FileError.
+void remove_every_spelling(const std::string& name);
+
+}  // namespace records
