@@ -23,4 +23,7 @@ target_compile_definitions(install_tests PRIVATE
     ORVANE_DPKG_DEB="$<$<BOOL:${ORVANE_DPKG_DEB}>:${ORVANE_DPKG_DEB}>"
     ORVANE_DPKG_SHLIBDEPS="$<$<BOOL:${ORVANE_DPKG_SHLIBDEPS}>:${ORVANE_DPKG_SHLIBDEPS}>"
     ORVANE_SYSTEMD_ANALYZE="$<$<BOOL:${ORVANE_SYSTEMD_ANALYZE}>:${ORVANE_SYSTEMD_ANALYZE}>")
-gtest_discover_tests(install_tests DISCOVERY_TIMEOUT 60)
+# cmake --install and cpack both read the build tree and write its install manifest: one at a
+# time.
+gtest_discover_tests(install_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES RESOURCE_LOCK orvane_build_tree)
