@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 
+#include "caretaker/shell/init_game_dir.h"
 #include "caretaker/shell/main_menu.h"
 #include "kit/charset.h"
 #include "kit/console.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr const char* usage = "usage: caretaker [--help | --version]\n";
+constexpr const char* usage = "usage: caretaker [--help | --version | --init-game-dir]\n";
 
 int report(const char* what) {
     std::fprintf(stderr, "caretaker: %s\n", what);
@@ -25,7 +26,8 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::printf(
             "%s\nThe sysop's editor for the Orvane game files in the current directory.\n"
-            "Run it in the game directory, on a terminal of at least 80 x 25.\n\n"
+            "Run it in the game directory, on a terminal of at least 80 x 25.\n"
+            "--init-game-dir copies the installation files that are missing into it.\n\n"
             "Settings (environment):\n"
             "  ORVANE_CHARSET      utf8 or cp437 (default: from the locale)\n"
             "  ORVANE_CONTACT      contact address shown on the quit screen\n"
@@ -37,6 +39,8 @@ int main(int argc, char** argv) {
         std::printf("caretaker %s\n", ORVANE_VERSION);
         return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "--init-game-dir") == 0)
+        return caretaker::run_init_game_dir();
     if (argc != 1) {
         std::fputs(usage, stderr);
         return 2;

@@ -1,0 +1,220 @@
+// The installation as a sysop meets it: `cmake --install` into a fresh prefix, a game
+// directory made by the installed caretaker --init-game-dir, the manual pages, the Debian
+// package unpacked into a temporary root, and the nightly-run units.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "util/run_program.h"
+#include "util/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path source_dir = ORVANE_SOURCE_DIR;
+
+const std::vector<std::string> programs = {"caretaker", "morvakia", "tidyup"};
+
+// The installation files of data/, in the order --init-game-dir reports them.
+const std::vector<std::string> installation_files = {
+    "banner.ans", "ca.ans",  "d01.map", "d02.map", "d03.map",
+    "d04.map",    "d05.map", "d06.map", "d07.map", "menu1.ans"};
+
+// Every file under `root`, as paths relative to it.
+std::set<std::string> files_under(const fs::path& root) {
+    std::set<std::string> found;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root))
+        if (!e.is_directory()) found.insert(fs::relative(e.path(), root).string());
+    return found;
+}
+
+testutil::RunResult run(const std::vector<std::string>& argv, const fs::path& dir = "/") {
+    return testutil::run_program(argv, dir);
+}
+
+class Installed : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        prefix_ = new testutil::TempDir;
+        const testutil::RunResult r = run(
+            {ORVANE_CMAKE, "--install", ORVANE_BUILD_DIR, "--prefix", prefix_->path().string()});
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+    }
+    static void TearDownTestSuite() {
+        delete prefix_;
+        prefix_ = nullptr;
+    }
+    static fs::path prefix() { return prefix_->path(); }
+
+  private:
+    static testutil::TempDir* prefix_;
+};
+
+testutil::TempDir* Installed::prefix_ = nullptr;
+
+TEST_F(Installed, PutsEachFileInItsPlace) {
+    std::set<std::string> expected;
+    for (const std::string& p : programs) {
+        expected.insert("bin/" + p);
+        expected.insert("share/man/man1/" + p + ".1");
+        EXPECT_EQ(access((prefix() / "bin" / p).c_str(), X_OK), 0) << p;
+    }
+    for (const std::string& f : installation_files) {
+        expected.insert("share/orvane/" + f);
+        EXPECT_EQ(testutil::read_file(prefix() / "share/orvane" / f),
+                  testutil::read_file(source_dir / "data" / f))
+            << f;
+    }
+    for (const char* f : {"orvane-tidyup@.service", "orvane-tidyup@.timer", "tidyup.crontab"})
+        expected.insert(std::string("share/orvane/examples/") + f);
+    EXPECT_EQ(files_under(prefix()), expected);
+}
+
+TEST_F(Installed, InitGameDirCopiesWhatIsMissingAndKeepsWhatIsThere) {
+    // What the game directory holds before the run.
+    struct Case {
+        const char* name;
+        std::string planted;  // a file of this name holding "redrawn"; "link": a dangling link
+    } cases[] = {{"empty", ""},
+                 {"redrawn", "menu1.ans"},
+                 {"upper case", "MENU1.ANS"},
+                 {"dangling link", "link"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::TempDir game;
+        const fs::path outside = game / "outside";
+        fs::create_directory(game / "dir");
+        if (c.planted == "link")
+            fs::create_symlink(outside, game / "dir/menu1.ans");
+        else if (!c.planted.empty())
+            testutil::write_file(game / "dir" / c.planted, "redrawn");
+
+        const testutil::RunResult r =
+            run({(prefix() / "bin/caretaker").string(), "--init-game-dir"}, game / "dir");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        std::string report;
+        std::set<std::string> expected_files;
+        for (const std::string& f : installation_files) {
+            const bool kept = f == "menu1.ans" && !c.planted.empty();
+            report += kept ? "kept " + f + ": already here\n" : "copied " + f + "\n";
+            expected_files.insert(kept && c.planted != "link" ? c.planted : f);
+            if (!kept) {
+                EXPECT_EQ(testutil::read_file(game / "dir" / f),
+                          testutil::read_file(prefix() / "share/orvane" / f));
+            }
+        }
+        EXPECT_EQ(r.out, report);
+        if (c.planted == "link") {
+            EXPECT_FALSE(fs::exists(outside)) << "nothing is written through a link";
+        } else if (!c.planted.empty()) {
+            EXPECT_EQ(testutil::read_file(game / "dir" / c.planted), "redrawn");
+        }
+        EXPECT_EQ(files_under(game / "dir"), expected_files) << "no scratch file, no examples";
+        for (const std::string& f : installation_files) {
+            struct stat st;
+            if (lstat((game / "dir" / f).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                EXPECT_EQ(st.st_nlink, 1u) << f << ": a copy of its own";
+            }
+        }
+    }
+}
+
+TEST_F(Installed, InitGameDirWorksFromAMovedInstallation) {
+    testutil::TempDir moved, game;
+    fs::copy(prefix(), moved / "orvane", fs::copy_options::recursive);
+    const testutil::RunResult r =
+        run({(moved / "orvane/bin/caretaker").string(), "--init-game-dir"}, game.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(files_under(game.path()).size(), installation_files.size());
+}
+
+TEST(InitGameDir, WithoutAShareFolderFailsAndWritesNothing) {
+    // The build folder has bin/ but no share/orvane beside it.
+    testutil::TempDir game;
+    const testutil::RunResult r =
+        run({ORVANE_BIN_DIR "/caretaker", "--init-game-dir"}, game.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    const std::string share = fs::weakly_canonical(fs::path(ORVANE_BIN_DIR) / "..").string();
+    EXPECT_EQ(r.err, "caretaker: " + share + "/share/orvane: No such file or directory\n");
+    EXPECT_TRUE(fs::is_empty(game.path()));
+}
+
+TEST(ManualPages, RenderWithoutWarningsAndHaveTheirSections) {
+    if (std::string(ORVANE_GROFF).empty()) GTEST_SKIP() << "groff is not installed";
+    for (const char* page : {"caretaker.1", "morvakia.1", "tidyup.1"}) {
+        SCOPED_TRACE(page);
+        const fs::path path = source_dir / "man" / page;
+        const testutil::RunResult r = run({ORVANE_GROFF, "-man", "-ww", "-z", path.string()});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        const std::string text = testutil::read_file(path);
+        for (const char* section :
+             {"NAME", "SYNOPSIS", "DESCRIPTION", "FILES", "ENVIRONMENT", "EXIT STATUS", "EXAMPLES"})
+            EXPECT_NE(text.find(std::string("\n.SH ") + section + "\n"), std::string::npos)
+                << section;
+    }
+}
+
+TEST(DebianPackage, UnpacksAndItsProgramsRun) {
+    if (std::string(ORVANE_DPKG_DEB).empty() || std::string(ORVANE_DPKG_SHLIBDEPS).empty())
+        GTEST_SKIP() << "dpkg-dev is not installed";
+    testutil::TempDir out, root;
+    const testutil::RunResult made =
+        run({ORVANE_CPACK, "-G", "DEB", "--config", ORVANE_BUILD_DIR "/CPackConfig.cmake", "-B",
+             out.path().string()});
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+    std::vector<fs::path> debs;
+    for (const fs::directory_entry& e : fs::directory_iterator(out.path()))
+        if (e.path().extension() == ".deb") debs.push_back(e.path());
+    ASSERT_EQ(debs.size(), 1u);
+    const std::string deb = debs.front().filename().string();
+    EXPECT_EQ(deb.rfind("orvane-companions_2.03_", 0), 0u) << deb;
+
+    const testutil::RunResult depends =
+        run({ORVANE_DPKG_DEB, "-f", debs.front().string(), "Depends"});
+    EXPECT_NE(depends.out.find("libc6"), std::string::npos) << depends.out;
+    ASSERT_EQ(run({ORVANE_DPKG_DEB, "-x", debs.front().string(), root.path().string()}).status, 0);
+    for (const std::string& p : programs) {
+        const testutil::RunResult r = run({(root / "usr/bin" / p).string(), "--version"});
+        EXPECT_EQ(r.status, 0) << p;
+        EXPECT_EQ(r.out, p + " 2.03\n");
+    }
+    EXPECT_TRUE(fs::exists(root / "usr/share/orvane/menu1.ans"));
+    EXPECT_TRUE(fs::exists(root / "usr/share/man/man1/caretaker.1"));
+}
+
+TEST_F(Installed, NightlyUnitsVerify) {
+    if (std::string(ORVANE_SYSTEMD_ANALYZE).empty())
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    // The service names tidyup bare, for systemd's own search path; here it is pointed at the
+    // installed program, and man at the installed manual pages its Documentation= names.
+    testutil::TempDir units;
+    const fs::path examples = prefix() / "share/orvane/examples";
+    std::string service = testutil::read_file(examples / "orvane-tidyup@.service");
+    const std::string bare = "\nExecStart=tidyup\n";
+    const std::size_t at = service.find(bare);
+    ASSERT_NE(at, std::string::npos);
+    service.replace(at, bare.size(), "\nExecStart=" + (prefix() / "bin/tidyup").string() + "\n");
+    testutil::write_file(units / "orvane-tidyup@.service", service);
+    fs::copy(examples / "orvane-tidyup@.timer", units / "orvane-tidyup@.timer");
+
+    setenv("MANPATH", (prefix() / "share/man").c_str(), 1);
+    const testutil::RunResult r = run(
+        {ORVANE_SYSTEMD_ANALYZE, "verify", "./orvane-tidyup@.service", "./orvane-tidyup@.timer"},
+        units.path());
+    unsetenv("MANPATH");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
