@@ -56,5 +56,4 @@ void settle_value_window(ValueWindow& w, const ValueScale& scale);
 // form is written in full after a percent sign.
 std::string value_in_form(std::int64_t value, int width);
 
-
 }  // namespace caretaker::monsters

@@ -71,7 +71,6 @@ TEST(MonsterValueWindow, WritesValuesInTheirForms) {
     for (const Case& c : cases) EXPECT_EQ(value_in_form(c.value, c.width), c.text) << c.value;
 }
 
-
 TEST(MonsterCursor, WrapsOverNineChoices) {
     EXPECT_EQ(wrap_nine(0), 9);
     EXPECT_EQ(wrap_nine(1), 1);

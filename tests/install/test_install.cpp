@@ -24,9 +24,9 @@ const fs::path source_dir = ORVANE_SOURCE_DIR;
 const std::vector<std::string> programs = {"caretaker", "morvakia", "tidyup"};
 
 // The installation files of data/, in the order --init-game-dir reports them.
-const std::vector<std::string> installation_files = {
-    "banner.ans", "ca.ans",  "d01.map", "d02.map", "d03.map",
-    "d04.map",    "d05.map", "d06.map", "d07.map", "menu1.ans"};
+const std::vector<std::string> installation_files = {"banner.ans", "ca.ans",   "d01.map", "d02.map",
+                                                     "d03.map",    "d04.map",  "d05.map", "d06.map",
+                                                     "d07.map",    "menu1.ans"};
 
 // Every file under `root`, as paths relative to it.
 std::set<std::string> files_under(const fs::path& root) {

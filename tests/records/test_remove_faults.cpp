@@ -8,8 +8,8 @@
 
 namespace {
 
-const std::vector<std::string> rewrite_calls = {"openat",     "read",      "write",  "fsync",
-                                                "close",      "rename",    "fchmod", "unlink",
+const std::vector<std::string> rewrite_calls = {"openat",     "read",       "write",  "fsync",
+                                                "close",      "rename",     "fchmod", "unlink",
                                                 "newfstatat", "getdents64", "fcntl"};
 
 std::string character(const std::string& name, int id) {

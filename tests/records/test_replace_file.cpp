@@ -72,9 +72,9 @@ TEST(ReplaceFaults, OldFileOrNewFileAtEveryPoint) {
     c.scratch = "sysop.tmp";
     c.old_bytes = " 20 \r\n";
     c.new_bytes = " 25 \r\n";
-    const int points = faults::run_matrix(c, {"openat", "read", "write", "fsync", "close", "rename",
-                                              "fchmod", "unlink", "newfstatat", "getdents64",
-                                              "fcntl"});
+    const int points =
+        faults::run_matrix(c, {"openat", "read", "write", "fsync", "close", "rename", "fchmod",
+                               "unlink", "newfstatat", "getdents64", "fcntl"});
     std::cout << points << " fault points\n";
 }
 

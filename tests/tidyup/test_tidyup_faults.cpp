@@ -38,9 +38,9 @@ TEST(TidyupFaults, OldFileOrNewFileAtEveryPoint) {
                              std::string(75, 'n'));
     };
     for (int d = 1; d <= 31; ++d) c.others.insert(records::day_file_name(d));
-    const int points = faults::run_matrix(c, {"openat", "read", "write", "fsync", "close", "rename",
-                                              "fchmod", "unlink", "newfstatat", "getdents64",
-                                              "fcntl", "fchown"});
+    const int points =
+        faults::run_matrix(c, {"openat", "read", "write", "fsync", "close", "rename", "fchmod",
+                               "unlink", "newfstatat", "getdents64", "fcntl", "fchown"});
     std::cout << points << " fault points\n";
 }
 
