@@ -49,7 +49,8 @@ HandOff take_hand_off() {
 
 std::string printable(std::string text) {
     for (char& c : text)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+        if (const auto b = static_cast<unsigned char>(c); b < 32 || (b >= 127 && b <= 0x9F))
+            c = '?';
     return text;
 }
 

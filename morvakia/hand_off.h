@@ -24,7 +24,7 @@ struct HandOff {
 HandOff read_hand_off(std::string_view bytes);
 // Reads pltoigm.dat and deletes it, whatever it holds. A missing file is a FileError.
 HandOff take_hand_off();
-// A text from outside for a message: control bytes shown as "?".
+// A text from outside for a message: control bytes (C0, DEL and C1) shown as "?".
 std::string printable(std::string text);
 // The first character of player.dat whose Name, without trailing blanks, equals `name`
 // exactly (case counts); none for an empty name.
