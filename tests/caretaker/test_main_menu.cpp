@@ -5,6 +5,7 @@
 
 #include "caretaker/shell/main_menu.h"
 #include "kit/console.h"
+#include "util/scripted_screen.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -13,22 +14,10 @@ class MainMenu : public testing::Test {
   protected:
     void SetUp() override {
         testutil::copy_installation_files(dir.path());
-        kit::screen = kit::Screen{};
-        kit::last_key.clear();
     }
-    void TearDown() override { kit::set_key_source(nullptr); }
 
     // Runs the menu on the keys; true when it returned (Quit), false when the keys ran out.
-    bool run(const std::string& keys) {
-        kit::ScriptedKeys script(keys);
-        kit::set_key_source(&script);
-        try {
-            caretaker::main_menu();
-            return true;
-        } catch (const kit::ScriptEnd&) {
-            return false;
-        }
-    }
+    bool run(const std::string& keys) { return testutil::run_screen(caretaker::main_menu, keys); }
 
     // The item the bar is on, from the model: the one whose cell is on blue.
     char highlighted() const {

@@ -5,17 +5,11 @@
 #include <iostream>
 
 #include "records/fault_support.h"
-#include "records/mail.h"
+#include "util/mail_records.h"
 
 namespace {
 
-std::string mail(const std::string& to, const std::string& from, char body) {
-    records::Mail m;
-    m.to = to;
-    m.from = from;
-    for (auto& line : m.lines) line = std::string(75, body);
-    return m.encode();
-}
+using testutil::mail_record;
 
 TEST(MailPackFaults, OldFileOrNewFileAtEveryPoint) {
     if (std::string why = faults::strace_unusable(); !why.empty()) GTEST_SKIP() << why;
@@ -25,8 +19,9 @@ TEST(MailPackFaults, OldFileOrNewFileAtEveryPoint) {
     c.file = "mail.dat";
     c.scratch = "tmail.tmp";
     // The editor's pack drops a blank To (a blank From stays).
-    c.old_bytes = mail("ANN", "BOB", 'a') + mail("", "CY", 'b') + mail("DI", "", 'c');
-    c.new_bytes = mail("ANN", "BOB", 'a') + mail("DI", "", 'c');
+    c.old_bytes =
+        mail_record("ANN", "BOB", 'a') + mail_record("", "CY", 'b') + mail_record("DI", "", 'c');
+    c.new_bytes = mail_record("ANN", "BOB", 'a') + mail_record("DI", "", 'c');
     c.setup = [](const std::filesystem::path& dir) { testutil::copy_installation_files(dir); };
     for (const auto& e : std::filesystem::directory_iterator(ORVANE_SOURCE_DIR "/data"))
         if (e.path().extension() == ".ans" || e.path().extension() == ".map")

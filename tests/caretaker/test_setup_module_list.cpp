@@ -9,6 +9,7 @@
 #include "caretaker/shell/module_setup.h"
 #include "kit/console.h"
 #include "records/module_entry.h"
+#include "util/scripted_screen.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -34,21 +35,11 @@ class ModuleSetup : public testing::Test {
   protected:
     void SetUp() override {
         testutil::copy_installation_files(dir.path());
-        kit::screen = kit::Screen{};
-        kit::last_key.clear();
     }
-    void TearDown() override { kit::set_key_source(nullptr); }
 
     // Runs the screen on the keys; true when it returned, false when the keys ran out.
     bool run(const std::string& keys, const ModuleListSettings& list = igm_list) {
-        kit::ScriptedKeys script(keys);
-        kit::set_key_source(&script);
-        try {
-            caretaker::module_setup(list);
-            return true;
-        } catch (const kit::ScriptEnd&) {
-            return false;
-        }
+        return testutil::run_screen([&] { caretaker::module_setup(list); }, keys);
     }
 
     std::string text(int row, int col, int width) const {

@@ -10,6 +10,7 @@
 #include "caretaker/shell/sysop_variables.h"
 #include "kit/console.h"
 #include "records/file.h"
+#include "util/scripted_screen.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -21,21 +22,11 @@ class SysopVariables : public testing::Test {
     void SetUp() override {
         testutil::copy_installation_files(dir.path());
         testutil::write_file(dir / "sysop.dat", " 20 \r\n");
-        kit::screen = kit::Screen{};
-        kit::last_key.clear();
     }
-    void TearDown() override { kit::set_key_source(nullptr); }
 
     // Runs the screen on the keys; true when it returned, false when the keys ran out.
     bool run(const std::string& keys) {
-        kit::ScriptedKeys script(keys);
-        kit::set_key_source(&script);
-        try {
-            caretaker::sysop_variables();
-            return true;
-        } catch (const kit::ScriptEnd&) {
-            return false;
-        }
+        return testutil::run_screen(caretaker::sysop_variables, keys);
     }
 
     std::string text(int row, int col, int width) const {

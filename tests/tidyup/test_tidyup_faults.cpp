@@ -8,20 +8,14 @@
 
 #include "records/fault_support.h"
 #include "records/field.h"
-#include "records/mail.h"
 #include "records/text_line.h"
+#include "util/mail_records.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string mail(const std::string& to, const std::string& from, char body) {
-    records::Mail m;
-    m.to = to;
-    m.from = from;
-    for (auto& line : m.lines) line = std::string(75, body);
-    return m.encode();
-}
+using testutil::mail_record;
 
 TEST(TidyupFaults, OldFileOrNewFileAtEveryPoint) {
     if (std::string why = faults::strace_unusable(); !why.empty()) GTEST_SKIP() << why;
@@ -30,8 +24,9 @@ TEST(TidyupFaults, OldFileOrNewFileAtEveryPoint) {
     c.program = "tidyup";
     c.file = "mail.dat";
     c.scratch = "tmail.tmp";
-    c.old_bytes = mail("ANN", "BOB", 'a') + mail("ANN", "", 'b') + mail("", "CY", 'c');
-    c.new_bytes = mail("ANN", "BOB", 'a') + mail("", "CY", 'c');
+    c.old_bytes =
+        mail_record("ANN", "BOB", 'a') + mail_record("ANN", "", 'b') + mail_record("", "CY", 'c');
+    c.new_bytes = mail_record("ANN", "BOB", 'a') + mail_record("", "CY", 'c');
     // Another day's news goes in the same run.
     c.setup = [](const fs::path& dir) {
         testutil::write_file(dir / (records::day_file_name() == "01.dat" ? "02.dat" : "01.dat"),
@@ -51,7 +46,7 @@ TEST(TidyupFaults, RealFullDisk) {
     if (mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=512k") != 0)
         GTEST_SKIP() << "cannot mount a tmpfs here: " << strerror(errno);
     std::string old_bytes;
-    for (int i = 0; i < 300; ++i) old_bytes += mail("ANN", i % 10 ? "BOB" : "", 'x');
+    for (int i = 0; i < 300; ++i) old_bytes += mail_record("ANN", i % 10 ? "BOB" : "", 'x');
     testutil::write_file(dir / "mail.dat", old_bytes);
     // Fill what is left of the disk.
     testutil::write_file(dir / "filler", std::string(512 * 1024, 'f'));

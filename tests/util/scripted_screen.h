@@ -8,9 +8,11 @@
 
 namespace testutil {
 
-// Runs `screen` on the keys from a fresh model; true when it returned by itself, false when
-// the keys ran out first. Either way the model stays as the screen left it.
-inline bool run_screen(void (*screen)(), const std::string& keys) {
+// Runs `screen` (anything callable without arguments) on the keys from a fresh model; true
+// when it returned by itself, false when the keys ran out first. Either way the model stays as
+// the screen left it.
+template <typename Screen>
+bool run_screen(Screen&& screen, const std::string& keys) {
     kit::screen = kit::Screen{};
     kit::last_key.clear();
     kit::ScriptedKeys script(keys);
