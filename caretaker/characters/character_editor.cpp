@@ -22,7 +22,7 @@ const EditorSettings players = {
     .experience_column = 59,
     .names_through_colour_code = true,
     .shows_on_line_mark = true,
-    .add_file_name = nullptr,
+    .adds_characters = false,
     .field_count = 18,
 };
 
@@ -34,8 +34,7 @@ const EditorSettings sysop_bunch = {
     .experience_column = 60,
     .names_through_colour_code = false,
     .shows_on_line_mark = false,
-    // The same file: names are matched without regard to case.
-    .add_file_name = "sysbunch.DAT",
+    .adds_characters = true,
     .field_count = 17,
 };
 
@@ -107,7 +106,7 @@ void draw_list_help(const EditorSettings& settings) {
     print_at(22, 15, 10, 5, "    >>>ENTER    ");
     print_at(22, 44, 15, 0, "D");
     print_at(22, 56, 15, 0, "X");
-    if (settings.add_file_name) {
+    if (settings.adds_characters) {
         print_at(23, 43, 10, 0, "(A)dd Player");
         print_at(23, 44, 15, 0, "A");
     }
@@ -212,7 +211,9 @@ void add_character(const EditorSettings& settings, EditorState& state) {
     } while (name.size() < shortest_added_name || name.size() > longest_added_name);
     const records::Character c =
         new_bunch_character(upper_case(name), day_of_month(records::date_text()));
-    records::RecordFile file(settings.add_file_name, records::Character::size);
+    // The file the list shows, under the same name: with two spellings of it in the directory
+    // (sysbunch.dat and sysbunch.DAT), another spelling could name the other file.
+    records::RecordFile file(settings.file_name, records::Character::size);
     records::write_record(file, file.count() + 1, c);
     file.close();
     ++state.count;
@@ -245,7 +246,7 @@ void character_editor(const EditorSettings& settings) {
                 edit_character(settings, state);
                 break;
             case 'A':
-                if (settings.add_file_name) add_character(settings, state);
+                if (settings.adds_characters) add_character(settings, state);
                 break;
             case 'X':
                 return;

@@ -14,7 +14,7 @@ struct EditorSettings {
     int experience_column;           // "Exp" in a list row
     bool names_through_colour_code;  // else names are printed as plain characters
     bool shows_on_line_mark;         // "ON" in a list row
-    const char* add_file_name;       // Add ("A") appends here; nullptr: no Add
+    bool adds_characters;            // "A" appends a new character (Add)
     int field_count;                 // the fields of the edit screen: labels 1 to field_count
 };
 

@@ -14,6 +14,7 @@
 #include "records/character_file.h"
 #include "records/date.h"
 #include "records/field.h"
+#include "records/file_names.h"
 #include "util/control_bytes.h"
 #include "util/temp_dir.h"
 
@@ -560,6 +561,26 @@ TEST_F(CharacterEditor, AddedCharacterIsListedAtTheEndAndCanBeRenamed) {
     EXPECT_EQ(records::get_text(file("sysbunch.dat"), 9 * 205 + 25, 25), long_name);
     EXPECT_EQ(records::get_text(file("sysbunch.dat"), 9 * 205, 25),
               records::fixed_text("NEW", 25));  // the first name field keeps the added name
+}
+
+// Two spellings of the file on a case-sensitive file system: Add appends to the one the list
+// shows, and the other is left alone.
+TEST_F(CharacterEditor, AddAppendsToTheFileTheListShows) {
+    struct Case {
+        const char *listed, *other;
+    } cases[] = {{"sysbunch.dat", "sysbunch.DAT"}, {"SYSBUNCH.DAT", "sysbunch.DAT"}};
+    for (const Case& c : cases) {
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (records::lower_case(entry.path().filename().string()) == "sysbunch.dat")
+                fs::remove(entry.path());
+        write(c.listed, heroes(1));
+        write(c.other, heroes(3));
+        EXPECT_FALSE(run(sysop_bunch, "anew\r"));
+        EXPECT_EQ(file(c.listed), bytes_of({hero("HERO 01", 1), new_bunch_character("NEW", 24)}))
+            << c.listed;
+        EXPECT_EQ(file(c.other), bytes_of(heroes(3))) << c.other;
+        EXPECT_EQ(text(11, 10, 4), "NEW ") << c.listed;
+    }
 }
 
 TEST_F(CharacterEditor, PlayerEditorHasNoAdd) {
