@@ -1,5 +1,6 @@
 #include "caretaker/messages/mail_editor.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -141,6 +142,11 @@ void pack_mail(MailEditorState& state) {
     kit::wait_key();
     blank_rows(20, 24, 80, 2, 0);
     state.known = message_count();
+    // The next redraw clamps the window to the packed file, not to the count before the pack,
+    // and the highlight stays on a message that is still there.
+    state.window.shown = state.known;
+    if (state.window.row > state.known)
+        state.window.row = static_cast<int>(std::max(1L, state.known));
 }
 
 }  // namespace

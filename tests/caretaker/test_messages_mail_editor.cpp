@@ -177,6 +177,24 @@ TEST_F(MailEditor, PackDropsBlankToAndShowsTheBar) {
     EXPECT_EQ(row(23, 33, 12), " 3 Messages ");
 }
 
+TEST_F(MailEditor, PackToAShorterFileKeepsTheListOnItsMessages) {
+    // Message 12 highlighted on row 9 (messages 4 to 12 shown); the pack keeps 10 to 12.
+    std::string bytes;
+    for (int i = 1; i <= 12; ++i)
+        bytes += mail(i <= 9 ? "" : "TO" + std::to_string(i), "FROM" + std::to_string(i));
+    testutil::write_file(dir / "mail.dat", bytes);
+    EXPECT_FALSE(run("8P "));
+    EXPECT_EQ(row(23, 33, 12), " 3 Messages ");
+    EXPECT_EQ(row(10, 3, 11), " To\xAF  TO10 ");
+    EXPECT_EQ(row(12, 72, 3), " 3 ");
+    for (int k = 4; k <= 9; ++k) EXPECT_EQ(row(9 + k, 3, 76), std::string(76, ' ')) << k;
+    EXPECT_EQ(highlight(), (std::pair{3, 3}));
+    // Enter reads the message highlighted, not one the pack removed.
+    testutil::write_file(dir / "mail.dat", bytes);
+    EXPECT_FALSE(run("8P \r"));
+    EXPECT_EQ(row(10, 3, 15), "  TO    :TO12  ");
+}
+
 TEST_F(MailEditor, NoMailToEdit) {
     EXPECT_TRUE(run(" "));
     EXPECT_TRUE(fs::exists(dir / "mail.dat"));
