@@ -183,8 +183,8 @@ void Terminal::write_all(const std::string& bytes) {
         } else if (n < 0 && errno == EAGAIN) {
             pollfd out{out_fd_, POLLOUT, 0};
             poll(&out, 1, 100);
-        } else if (n < 0 && (errno == EIO || errno == EPIPE)) {
-            throw EndOfInput();  // the terminal went away
+        } else if (n < 0 && (errno == EIO || errno == EPIPE || errno == ECONNRESET)) {
+            throw EndOfInput();  // the terminal (or the caller's connection) went away
         } else {
             fail("terminal");
         }
