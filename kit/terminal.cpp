@@ -160,11 +160,19 @@ void Terminal::restore() {
     restored_ = true;
     remove_handlers();
     if (drawn_) {
+        // A caller on a connection that is gone must not make the farewell end the program
+        // by SIGPIPE: the write just fails.
+        struct sigaction ignore {
+        }, previous_pipe{};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &previous_pipe);
         try {
             write_all(std::string(farewell));
         } catch (const std::exception&) {
             // The terminal is gone; there is no one left to tidy up for.
         }
+        sigaction(SIGPIPE, &previous_pipe, nullptr);
     }
     signal_drawn = 0;
     if (raw_) tcsetattr(in_fd_, TCSADRAIN, &saved_);
