@@ -160,11 +160,19 @@ void Terminal::restore() {
     restored_ = true;
     remove_handlers();
     if (drawn_) {
+        // A caller on a connection that is gone must not make the farewell end the program
+        // by SIGPIPE: the write just fails.
+        struct sigaction ignore {
+        }, previous_pipe{};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &previous_pipe);
         try {
             write_all(std::string(farewell));
         } catch (const std::exception&) {
             // The terminal is gone; there is no one left to tidy up for.
         }
+        sigaction(SIGPIPE, &previous_pipe, nullptr);
     }
     signal_drawn = 0;
     if (raw_) tcsetattr(in_fd_, TCSADRAIN, &saved_);
@@ -183,8 +191,8 @@ void Terminal::write_all(const std::string& bytes) {
         } else if (n < 0 && errno == EAGAIN) {
             pollfd out{out_fd_, POLLOUT, 0};
             poll(&out, 1, 100);
-        } else if (n < 0 && (errno == EIO || errno == EPIPE)) {
-            throw EndOfInput();  // the terminal went away
+        } else if (n < 0 && (errno == EIO || errno == EPIPE || errno == ECONNRESET)) {
+            throw EndOfInput();  // the terminal (or the caller's connection) went away
         } else {
             fail("terminal");
         }

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -15,6 +16,8 @@ namespace morvakia {
 namespace {
 
 constexpr int escape_wait_ms = 100;
+// A longer limit is held to this (about 31 years), so the deadline stays within the clock.
+constexpr long longest_idle_seconds = 1'000'000'000;
 // SIGPIPE too: output to a caller who is gone fails, and that failure ends the visit.
 constexpr int hang_up_signals[] = {SIGHUP, SIGTERM, SIGINT, SIGPIPE};
 constexpr int signal_count = sizeof hang_up_signals / sizeof hang_up_signals[0];
@@ -46,7 +49,7 @@ std::chrono::seconds idle_limit_from_environment() {
     char* end = nullptr;
     const long seconds = std::strtol(value, &end, 10);
     if (*end != '\0' || seconds < 0) return std::chrono::seconds(300);
-    return std::chrono::seconds(seconds);
+    return std::chrono::seconds(std::min(seconds, longest_idle_seconds));
 }
 
 DoorKeys::DoorKeys(kit::Terminal& terminal, int in_fd, kit::Charset charset,
@@ -80,7 +83,8 @@ unsigned char DoorKeys::next_key() {
     using clock = std::chrono::steady_clock;
     if (hung_up) throw kit::EndOfInput();
     terminal_.present();
-    const auto deadline = clock::now() + idle_;
+    // Any byte the caller sends restarts the wait, keys we swallow (F1, Page Down) too.
+    auto deadline = clock::now() + idle_;
     while (keys_.empty()) {
         if (input_ended_ || hung_up) throw kit::EndOfInput();
         int wait_ms = -1;
@@ -106,6 +110,7 @@ unsigned char DoorKeys::next_key() {
         char buffer[256];
         const ssize_t n = read(in_fd_, buffer, sizeof buffer);
         if (n > 0) {
+            deadline = clock::now() + idle_;
             decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), keys_);
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             // The end of input, or a line that failed (EIO after a hang-up): the caller is gone.

@@ -12,7 +12,8 @@
 
 namespace morvakia {
 
-// ORVANE_IDLE_SECONDS: the idle limit, 300 when unset or not a number; 0 turns it off.
+// ORVANE_IDLE_SECONDS: the idle limit, 300 when unset or not a number; 0 turns it off; a
+// longer limit than about 31 years is held to that.
 std::chrono::seconds idle_limit_from_environment();
 
 class DoorKeys : public kit::KeySource {

@@ -1,9 +1,14 @@
 // The built morvakia: its command line and hand-off errors, a caller who hangs up in a fight
 // or goes idle (on a pseudo-terminal), and one whole mission to the item room in tmux, with
 // the return record checked byte by byte.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -11,6 +16,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "records/character.h"
@@ -119,6 +125,64 @@ TEST_F(Module, EndOfInputAtTheOfferHandsTheCharacterBackUnchanged) {
     hand_off(c);
     auto r = testutil::run_program({morvakia}, dir.path());  // stdin is /dev/null
     EXPECT_EQ(r.status, 0) << r.err;
+    c.status = 0;
+    EXPECT_EQ(read_file(dir / "pl2.dat"), c.encode());
+}
+
+// A caller on a network connection (the module's stdin and stdout one socket) whose side
+// is reset: the character goes back and the module ends cleanly, not by SIGPIPE.
+TEST_F(Module, ResetConnectionHandsTheCharacterBackAndExitsCleanly) {
+    Character c = testutil::sample_character("ALICE");
+    hand_off(c);
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int caller = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int board = accept(listener, nullptr, nullptr);
+    close(listener);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(caller);
+        dup2(board, 0);
+        dup2(board, 1);
+        if (chdir(dir.path().c_str()) != 0) _exit(127);
+        setenv("ORVANE_CHARSET", "utf8", 1);
+        execl(morvakia.c_str(), morvakia.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(board);
+    std::string shown;
+    const auto give_up = std::chrono::steady_clock::now() + 5s;
+    while (shown.find("accept the mission") == std::string::npos &&
+           std::chrono::steady_clock::now() < give_up) {
+        pollfd in{caller, POLLIN, 0};
+        char buffer[4096];
+        if (poll(&in, 1, 100) > 0) {
+            const ssize_t n = read(caller, buffer, sizeof buffer);
+            if (n <= 0) break;
+            shown.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    EXPECT_NE(shown.find("accept the mission"), std::string::npos);
+    const linger reset{1, 0};
+    setsockopt(caller, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    close(caller);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 50 && (ended = waitpid(pid, &status, WNOHANG)) == 0; ++i)
+        std::this_thread::sleep_for(100ms);
+    if (ended != pid) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "still running after the connection was reset";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     c.status = 0;
     EXPECT_EQ(read_file(dir / "pl2.dat"), c.encode());
 }

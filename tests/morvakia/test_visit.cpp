@@ -133,7 +133,7 @@ TEST_F(Visit, FewMovesBecomeNoneOnAcceptance) {
 TEST_F(Visit, ItemFoundPastThePotionAndTheBangPaysTheReward) {
     write_file(dir / "d01.map", hidden_exit_map);
     const std::vector<double> potion_in_2 = {0, 0, 0, 0.125};
-    play("Y SNE ", join({potion_in_2, accept, {no_monster, no_monster, no_monster, no_monster}}));
+    play("Y SV NE ", join({potion_in_2, accept, {no_monster, no_monster, no_monster, no_monster}}));
     Character c = expected();
     c.gold = 500 + 1001;
     c.moves = 8;
@@ -146,10 +146,12 @@ TEST_F(Visit, ItemFoundPastThePotionAndTheBangPaysTheReward) {
                       "Notice the Exits.\n"
                       "     You Find a Potion and Drink it. Your Hit Points are Now At 100%!\n"
                       "     You Suddenly Hear An Extremely Loud Bang, Like Rock Hitting Rock!\n"));
+    // Room 2 again after the status screen: neither the potion nor the bang comes twice.
+    EXPECT_TRUE(shows(5, "Notice the Exits.\n" + std::string(79, '\xCD') + "\n     [N]orth\n"));
     // Back in room 1 after the bang: East is listed; no potion and no bang again.
-    EXPECT_TRUE(shows(4, "     [S]outh\n     [E]ast\n     [V]iew"));
-    EXPECT_FALSE(shows(4, "Potion"));
-    EXPECT_TRUE(shows(5,
+    EXPECT_TRUE(shows(6, "     [S]outh\n     [E]ast\n     [V]iew"));
+    EXPECT_FALSE(shows(6, "Potion"));
+    EXPECT_TRUE(shows(7,
                       "     You examine the room and find the Sword of Invisibility.\n"
                       "     Just as you pick it up, you are teleported back to Kototh the Wizard.\n"
                       "\n"
