@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -15,6 +16,9 @@ namespace morvakia {
 namespace {
 
 constexpr int escape_wait_ms = 100;
+// A longer idle limit is held as this one (a century): the deadline, now plus the limit in the
+// steady clock's nanoseconds, must not overflow.
+constexpr long longest_idle_seconds = 100L * 366 * 24 * 60 * 60;
 // SIGPIPE too: output to a caller who is gone fails, and that failure ends the visit.
 constexpr int hang_up_signals[] = {SIGHUP, SIGTERM, SIGINT, SIGPIPE};
 constexpr int signal_count = sizeof hang_up_signals / sizeof hang_up_signals[0];
@@ -46,7 +50,7 @@ std::chrono::seconds idle_limit_from_environment() {
     char* end = nullptr;
     const long seconds = std::strtol(value, &end, 10);
     if (*end != '\0' || seconds < 0) return std::chrono::seconds(300);
-    return std::chrono::seconds(seconds);
+    return std::chrono::seconds(std::min(seconds, longest_idle_seconds));
 }
 
 DoorKeys::DoorKeys(kit::Terminal& terminal, int in_fd, kit::Charset charset,

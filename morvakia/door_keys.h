@@ -12,7 +12,8 @@
 
 namespace morvakia {
 
-// ORVANE_IDLE_SECONDS: the idle limit, 300 when unset or not a number; 0 turns it off.
+// ORVANE_IDLE_SECONDS: the idle limit, 300 when unset or not a number; 0 turns it off, and
+// more than a century counts as a century.
 std::chrono::seconds idle_limit_from_environment();
 
 class DoorKeys : public kit::KeySource {
