@@ -151,9 +151,9 @@ TEST(InitGameDir, WithoutAShareFolderFailsAndWritesNothing) {
 
 TEST(ManualPages, RenderWithoutWarningsAndHaveTheirSections) {
     if (std::string(ORVANE_GROFF).empty()) GTEST_SKIP() << "groff is not installed";
-    for (const char* page : {"caretaker.1", "morvakia.1", "tidyup.1"}) {
-        SCOPED_TRACE(page);
-        const fs::path path = source_dir / "man" / page;
+    for (const std::string& program : programs) {
+        SCOPED_TRACE(program);
+        const fs::path path = source_dir / "man" / (program + ".1");
         const testutil::RunResult r = run({ORVANE_GROFF, "-man", "-ww", "-z", path.string()});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
@@ -162,6 +162,29 @@ TEST(ManualPages, RenderWithoutWarningsAndHaveTheirSections) {
              {"NAME", "SYNOPSIS", "DESCRIPTION", "FILES", "ENVIRONMENT", "EXIT STATUS", "EXAMPLES"})
             EXPECT_NE(text.find(std::string("\n.SH ") + section + "\n"), std::string::npos)
                 << section;
+    }
+}
+
+TEST(ManualPages, MatchTheProgramsVersionAndSettings) {
+    for (const std::string& program : programs) {
+        SCOPED_TRACE(program);
+        const std::string page = testutil::read_file(source_dir / "man" / (program + ".1"));
+        const std::string bin = ORVANE_BIN_DIR "/" + program;
+        const std::string version = run({bin, "--version"}).out;  // "PROGRAM VERSION\n"
+        const std::string number =
+            version.substr(program.size() + 1, version.size() - program.size() - 2);
+        EXPECT_NE(page.find("\"orvane-companions " + number + "\""), std::string::npos) << number;
+        // Every setting the help names is described under ENVIRONMENT.
+        const std::string help = run({bin, "--help"}).out;
+        const std::size_t environment = page.find("\n.SH ENVIRONMENT\n");
+        const std::string described =
+            page.substr(environment, page.find("\n.SH ", environment + 1) - environment);
+        for (std::size_t at = help.find("ORVANE_"); at != std::string::npos;
+             at = help.find("ORVANE_", at + 1)) {
+            const std::string setting =
+                help.substr(at, help.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_", at) - at);
+            EXPECT_NE(described.find("\n.B " + setting + "\n"), std::string::npos) << setting;
+        }
     }
 }
 
