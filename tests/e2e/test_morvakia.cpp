@@ -1,12 +1,9 @@
 // The built morvakia: its command line and hand-off errors, a caller who hangs up in a fight
 // or goes idle (on a pseudo-terminal), and one whole mission to the item room in tmux, with
 // the return record checked byte by byte.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +19,7 @@
 #include "records/character.h"
 #include "records/monster.h"
 #include "util/file_watch.h"
+#include "util/loopback.h"
 #include "util/morvakia_support.h"
 #include "util/pty.h"
 #include "util/run_program.h"
@@ -134,18 +132,7 @@ TEST_F(Module, EndOfInputAtTheOfferHandsTheCharacterBackUnchanged) {
 TEST_F(Module, ResetConnectionHandsTheCharacterBackAndExitsCleanly) {
     Character c = testutil::sample_character("ALICE");
     hand_off(c);
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const int caller = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_EQ(connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const int board = accept(listener, nullptr, nullptr);
-    close(listener);
+    const auto [caller, board] = testutil::loopback_connection();
     const pid_t pid = fork();
     if (pid == 0) {
         close(caller);
@@ -170,9 +157,7 @@ TEST_F(Module, ResetConnectionHandsTheCharacterBackAndExitsCleanly) {
         }
     }
     EXPECT_NE(shown.find("accept the mission"), std::string::npos);
-    const linger reset{1, 0};
-    setsockopt(caller, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-    close(caller);
+    testutil::reset_and_close(caller);
     int status = 0;
     pid_t ended = 0;
     for (int i = 0; i < 50 && (ended = waitpid(pid, &status, WNOHANG)) == 0; ++i)

@@ -1,11 +1,8 @@
 // The caller's keys: the idle limit from the environment, the idle wait restarted by any byte,
 // and a caller whose connection is reset handed back like one who hangs up.
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +15,7 @@
 #include "morvakia/door_keys.h"
 #include "morvakia/visit.h"
 #include "records/character.h"
+#include "util/loopback.h"
 #include "util/morvakia_support.h"
 #include "util/temp_dir.h"
 
@@ -109,22 +107,8 @@ TEST_F(Keys, AVeryLongIdleLimitStillWaits) {
 TEST(ResetConnection, HandsTheCharacterBack) {
     testutil::TempDir dir;
     testutil::InDirectory in_dir(dir.path());
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const int caller = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_EQ(connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const int board = accept(listener, nullptr, nullptr);
-    ASSERT_GE(board, 0);
-    const linger reset{1, 0};
-    setsockopt(board, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-    close(board);  // the board's side is reset
-    close(listener);
+    const auto [caller, board] = testutil::loopback_connection();
+    testutil::reset_and_close(board);  // the board's side is reset
     std::this_thread::sleep_for(100ms);
 
     // Writes after the reset raise SIGPIPE, which would end the test program.
