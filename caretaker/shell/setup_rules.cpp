@@ -53,8 +53,12 @@ std::optional<float> moves_entry(const std::string& text) {
     return static_cast<float>(value);
 }
 
-bool first_field_complete(std::string_view text) {
-    return field_end(text, field_start(text)) < text.size();
+bool gather_first_field(std::string& field, std::string_view bytes) {
+    if (field.empty()) bytes.remove_prefix(field_start(bytes));
+    const std::size_t end = field_end(bytes, 0);
+    // The byte that ends the field is kept: a field ended at once (",25") still holds one.
+    field.append(bytes.substr(0, end + 1));
+    return end < bytes.size();
 }
 
 std::optional<float> first_number(std::string_view text) {

@@ -21,8 +21,11 @@ std::optional<float> moves_entry(const std::string& text);
 // number ends at a blank, a comma or a line end. Nothing when the text holds no field at all
 // (an empty file); a field that is not a number counts as 0.
 std::optional<float> first_number(std::string_view text);
-// True when `text` holds the whole first field, so reading more cannot change it.
-bool first_field_complete(std::string_view text);
+// Adds the next `bytes` of sysop.dat to `field`, its first field as gathered so far (blanks
+// and line ends before the field are skipped, the byte that ends it is kept), for
+// first_number. True once the field is complete, so reading more cannot change it. Each byte
+// is looked at once, however long the file.
+bool gather_first_field(std::string& field, std::string_view bytes);
 // sysop.dat holding `moves`: the printed number and a carriage return and line feed.
 std::string sysop_file_text(float moves);
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "caretaker/shell/column.h"
 #include "caretaker/shell/setup_rules.h"
@@ -41,15 +42,14 @@ void print_at_column_6(int fg, int bg, const std::string& text) {
 // The first number of sysop.dat; a missing file or one without a number is a file error.
 float read_moves_per_day() {
     records::File file = records::File::open(records::resolve_name(sysop_file), O_RDONLY);
-    std::string text;
+    std::string field;
     char block[4096];
     std::size_t got;
     do {
         got = file.read(block, sizeof block);
-        text.append(block, got);
-    } while (got == sizeof block && !first_field_complete(text));
+    } while (!gather_first_field(field, std::string_view(block, got)) && got == sizeof block);
     file.close();
-    const std::optional<float> moves = first_number(text);
+    const std::optional<float> moves = first_number(field);
     if (!moves) throw records::FileError(file.name(), ENODATA);
     return *moves;
 }

@@ -10,8 +10,8 @@
 
 namespace {
 
-using caretaker::first_field_complete;
 using caretaker::first_number;
+using caretaker::gather_first_field;
 using caretaker::moves_entry;
 using caretaker::printed_moves;
 
@@ -58,7 +58,15 @@ TEST(SysopFile, FirstNumberEndsAtABlankACommaOrTheLineEnd) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(first_number(c.text), c.number) << '"' << c.text << '"';
-        EXPECT_EQ(first_field_complete(c.text), c.complete) << '"' << c.text << '"';
+        // Gathered in one piece, or a byte at a time as the file is read.
+        std::string whole, bytewise;
+        EXPECT_EQ(gather_first_field(whole, c.text), c.complete) << '"' << c.text << '"';
+        bool complete = false;
+        for (std::size_t i = 0; i < c.text.size() && !complete; ++i)
+            complete = gather_first_field(bytewise, c.text.substr(i, 1));
+        EXPECT_EQ(complete, c.complete) << '"' << c.text << '"';
+        EXPECT_EQ(whole, bytewise) << '"' << c.text << '"';
+        EXPECT_EQ(first_number(whole), c.number) << '"' << c.text << '"';
     }
     // Beyond the range of a single the value is infinite, not undefined.
     EXPECT_EQ(first_number("1e300"), std::numeric_limits<float>::infinity());

@@ -162,6 +162,18 @@ TEST_F(SysopVariables, SysopDatInAnotherSpellingIsReadAndReplacedInPlace) {
     EXPECT_EQ(files(), (std::map<std::string, std::string>{{"SYSOP.DAT", " 30 \r\n"}}));
 }
 
+TEST_F(SysopVariables, VeryLongSysopDatIsReadThroughOnce) {
+    // Many megabytes before the number, or in it: each byte is looked at once, so the
+    // screen comes up at once instead of after minutes of rescanning.
+    const std::size_t long_run = 32 << 20;
+    for (const std::string& contents :
+         {std::string(long_run, ' ') + "\r\n 25 \r\n", std::string(long_run, '0') + "25\r\n"}) {
+        testutil::write_file(dir / "sysop.dat", contents);
+        EXPECT_TRUE(run("nn"));
+        EXPECT_EQ(text(10, 60, 6), " 25 <<");
+    }
+}
+
 TEST_F(SysopVariables, MissingOrEmptySysopDatIsAFileError) {
     const struct {
         const char* contents;  // nullptr: no file
