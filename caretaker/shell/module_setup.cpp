@@ -71,11 +71,24 @@ void draw_entry(const ModuleListSettings& list, long n, const ModuleEntry& entry
     new_line(screen);
 }
 
-// Draws the list and returns the number of entries.
+// The rule below the list is on row 20.
+constexpr int last_list_row = 19;
+
+// Draws the list and returns the number of entries. Entries are drawn while they fit whole
+// above the rule: a long list (written by other software) or entries of two lines would
+// otherwise run into the rule and the prompt and scroll the banner away.
 long draw_list(const ModuleListSettings& list) {
+    using kit::screen;
     records::RecordFile file(list.file, ModuleEntry::size);
     const long count = file.count();
-    for (long n = 1; n <= count; ++n) draw_entry(list, n, ModuleEntry::decode(file.read(n)));
+    for (long n = 1; n <= count; ++n) {
+        const kit::Screen before = screen;
+        draw_entry(list, n, ModuleEntry::decode(file.read(n)));
+        if (screen.row > last_list_row + 1) {  // it reached the rule's row
+            screen = before;
+            break;
+        }
+    }
     file.close();
     return count;
 }

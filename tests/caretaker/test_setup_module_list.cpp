@@ -33,9 +33,7 @@ std::string entries(int n) {
 
 class ModuleSetup : public testing::Test {
   protected:
-    void SetUp() override {
-        testutil::copy_installation_files(dir.path());
-    }
+    void SetUp() override { testutil::copy_installation_files(dir.path()); }
 
     // Runs the screen on the keys; true when it returned, false when the keys ran out.
     bool run(const std::string& keys, const ModuleListSettings& list = igm_list) {
@@ -95,6 +93,35 @@ TEST_F(ModuleSetup, ListShowsDescriptionsInTheirColoursAndNamesAtColumn60) {
     EXPECT_EQ(fg(13, 60), 3);
     EXPECT_EQ(text(14, 1, 80), std::string(59, ' ') + "(LONG0001.EXE)       ");
     EXPECT_EQ(text(15, 1, 80), std::string(80, ' '));
+}
+
+TEST_F(ModuleSetup, ListStopsAboveTheRuleWhenItDoesNotFit) {
+    std::string two_line;  // descriptions past column 59 put each name on a second line
+    for (int i = 1; i <= 9; ++i)
+        two_line += entry("long000" + std::to_string(i) + ".exe", std::string(50, 'a' + i));
+    const struct {
+        std::string bytes;
+        std::string last_label;  // the last entry listed, at column 3 of its first row
+        int last_row;
+        std::string last_name;  // its name, on row 19
+    } cases[] = {{entries(9) + entry("prog0010.exe", "Module 10") + entries(4),
+                  "IGM #  10 >>>  Module 10", 19, "(PROG0010.EXE)"},
+                 {two_line, "IGM #  5 >>>  ffff", 18, "(LONG0005.EXE)"}};
+    for (const auto& c : cases) {
+        testutil::write_file(dir / "igmdata.dat", c.bytes);
+        EXPECT_FALSE(run(""));
+        EXPECT_EQ(text(8, 26, 32), "           IGM  SETUP           ");
+        EXPECT_EQ(text(c.last_row, 3, c.last_label.size()), c.last_label);
+        EXPECT_EQ(text(19, 60, 14), c.last_name);
+        EXPECT_EQ(text(20, 1, 80), std::string(79, '\xC4') + " ");
+        EXPECT_EQ(text(21, 1, 80),
+                  "     (A)dd a new IGM, (D)elete IGM or (E)xit? " + std::string(34, ' '));
+        for (int row = 22; row <= 25; ++row)
+            EXPECT_EQ(text(row, 1, 80), std::string(80, ' ')) << row;
+        // The count is still the file's: with more than 8 entries A asks which slot.
+        EXPECT_FALSE(run("a"));
+        EXPECT_EQ(text(22, 6, 23), "What # to replace (1-9)");
+    }
 }
 
 TEST_F(ModuleSetup, DungeonSettings) {
