@@ -26,19 +26,52 @@ int open_retrying(const std::string& name, int flags, mode_t mode) {
     return fd;
 }
 
+// Opens what is already at `name`; -1 with errno when that fails. Only a regular file is
+// taken: a FIFO or a device there (or at the end of a link) would make a read wait forever
+// or never end, and a rewrite would put a regular file in its place. O_NONBLOCK keeps the
+// open itself from waiting on a FIFO and is cleared once the file is known to be regular.
+int open_existing(const std::string& name, int flags, mode_t mode) {
+    flags &= ~O_CREAT;
+    if (flags & O_DIRECTORY) return open_retrying(name, flags, mode);
+    const int fd = open_retrying(name, flags | O_NONBLOCK | O_NOCTTY, mode);
+    if (fd < 0) return fd;
+    struct stat st;
+    if (system_calls.fstat(fd, &st) != 0) {
+        const int error = errno;
+        system_calls.close(fd);
+        throw FileError(name, error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        system_calls.close(fd);
+        throw FileError(name, "is not a regular file");
+    }
+    const int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        system_calls.close(fd);
+        throw FileError(name, error);
+    }
+    return fd;
+}
+
 }  // namespace
 
 File File::open(const std::string& name, int flags, mode_t mode) {
     if (flags & (O_EXCL | O_TRUNC)) flags |= O_NOFOLLOW;
-    if (!(flags & O_CREAT) || (flags & O_EXCL)) {
+    if (flags & O_EXCL) {
         int fd = open_retrying(name, flags, mode);
+        if (fd < 0) throw FileError(name, errno);
+        return File(fd, name, flags);
+    }
+    if (!(flags & O_CREAT)) {
+        int fd = open_existing(name, flags, mode);
         if (fd < 0) throw FileError(name, errno);
         return File(fd, name, flags);
     }
     // Open what is there; only when nothing is, create the file at the name itself. A second
     // round covers a file made by someone else in between.
     for (int round = 0; round < 2; ++round) {
-        int fd = open_retrying(name, flags & ~O_CREAT, mode);
+        int fd = open_existing(name, flags, mode);
         if (fd >= 0) return File(fd, name, flags);
         if (errno != ENOENT) throw FileError(name, errno);
         fd = open_retrying(name, flags | O_EXCL | O_NOFOLLOW, mode);

@@ -33,7 +33,8 @@ class File {
     // Opens `name` with open(2) flags; O_CLOEXEC is always added. A link is never followed to
     // create or truncate a file: with O_CREAT an existing file (through a link too) is opened
     // as it is and a missing one is made at the name itself, so a link to a missing file is an
-    // error; with O_EXCL or O_TRUNC a link at the name is an error.
+    // error; with O_EXCL or O_TRUNC a link at the name is an error. Only a regular file is
+    // opened (a directory with O_DIRECTORY): a FIFO or a device is "is not a regular file".
     static File open(const std::string& name, int flags, mode_t mode = 0666);
 
     File(File&& other) noexcept;
