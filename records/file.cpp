@@ -18,38 +18,40 @@ FileError::FileError(const std::string& name, const std::string& reason)
 
 namespace {
 
-int open_retrying(const std::string& name, int flags, mode_t mode) {
+int open_retrying(int dir, const std::string& name, int flags, mode_t mode) {
     int fd;
     do {
-        fd = system_calls.open(name.c_str(), flags | O_CLOEXEC, mode);
+        fd = system_calls.open(dir, name.c_str(), flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
 
-// Opens what is already at `name`; -1 with errno when that fails. Only a regular file is
+// Opens what is already at `name` in `dir`; -1 with errno when that fails; errors of its own
+// are thrown under `shown`. Only a regular file is
 // taken: a FIFO or a device there (or at the end of a link) would make a read wait forever
 // or never end, and a rewrite would put a regular file in its place. O_NONBLOCK keeps the
 // open itself from waiting on a FIFO and is cleared once the file is known to be regular.
-int open_existing(const std::string& name, int flags, mode_t mode) {
+int open_existing(int dir, const std::string& name, const std::string& shown, int flags,
+                  mode_t mode) {
     flags &= ~O_CREAT;
-    if (flags & O_DIRECTORY) return open_retrying(name, flags, mode);
-    const int fd = open_retrying(name, flags | O_NONBLOCK | O_NOCTTY, mode);
+    if (flags & O_DIRECTORY) return open_retrying(dir, name, flags, mode);
+    const int fd = open_retrying(dir, name, flags | O_NONBLOCK | O_NOCTTY, mode);
     if (fd < 0) return fd;
     struct stat st;
     if (system_calls.fstat(fd, &st) != 0) {
         const int error = errno;
         system_calls.close(fd);
-        throw FileError(name, error);
+        throw FileError(shown, error);
     }
     if (!S_ISREG(st.st_mode)) {
         system_calls.close(fd);
-        throw FileError(name, "is not a regular file");
+        throw FileError(shown, "is not a regular file");
     }
     const int status = fcntl(fd, F_GETFL);
     if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         const int error = errno;
         system_calls.close(fd);
-        throw FileError(name, error);
+        throw FileError(shown, error);
     }
     return fd;
 }
@@ -57,29 +59,38 @@ int open_existing(const std::string& name, int flags, mode_t mode) {
 }  // namespace
 
 File File::open(const std::string& name, int flags, mode_t mode) {
+    return open_at(AT_FDCWD, name, name, flags, mode);
+}
+
+File File::open_in(const File& dir, const std::string& name, int flags, mode_t mode) {
+    return open_at(dir.fd(), name, dir.name() + "/" + name, flags, mode);
+}
+
+File File::open_at(int dir, const std::string& name, const std::string& shown, int flags,
+                   mode_t mode) {
     if (flags & (O_EXCL | O_TRUNC)) flags |= O_NOFOLLOW;
     if (flags & O_EXCL) {
-        int fd = open_retrying(name, flags, mode);
-        if (fd < 0) throw FileError(name, errno);
-        return File(fd, name, flags);
+        int fd = open_retrying(dir, name, flags, mode);
+        if (fd < 0) throw FileError(shown, errno);
+        return File(fd, shown, flags);
     }
     if (!(flags & O_CREAT)) {
-        int fd = open_existing(name, flags, mode);
-        if (fd < 0) throw FileError(name, errno);
-        return File(fd, name, flags);
+        int fd = open_existing(dir, name, shown, flags, mode);
+        if (fd < 0) throw FileError(shown, errno);
+        return File(fd, shown, flags);
     }
     // Open what is there; only when nothing is, create the file at the name itself. A second
     // round covers a file made by someone else in between.
     for (int round = 0; round < 2; ++round) {
-        int fd = open_existing(name, flags, mode);
-        if (fd >= 0) return File(fd, name, flags);
-        if (errno != ENOENT) throw FileError(name, errno);
-        fd = open_retrying(name, flags | O_EXCL | O_NOFOLLOW, mode);
-        if (fd >= 0) return File(fd, name, flags);
-        if (errno != EEXIST) throw FileError(name, errno);
+        int fd = open_existing(dir, name, shown, flags, mode);
+        if (fd >= 0) return File(fd, shown, flags);
+        if (errno != ENOENT) throw FileError(shown, errno);
+        fd = open_retrying(dir, name, flags | O_EXCL | O_NOFOLLOW, mode);
+        if (fd >= 0) return File(fd, shown, flags);
+        if (errno != EEXIST) throw FileError(shown, errno);
     }
     // The name is taken, yet opening it finds nothing: a link to a missing file.
-    throw FileError(name, "is a link to a missing file");
+    throw FileError(shown, "is a link to a missing file");
 }
 
 File::File(File&& other) noexcept

@@ -36,6 +36,9 @@ class File {
     // error; with O_EXCL or O_TRUNC a link at the name is an error. Only a regular file is
     // opened (a directory with O_DIRECTORY): a FIFO or a device is "is not a regular file".
     static File open(const std::string& name, int flags, mode_t mode = 0666);
+    // The same for `name` in the open directory `dir` (opened with O_DIRECTORY), whatever
+    // its path names meanwhile; messages name it `DIR/name`.
+    static File open_in(const File& dir, const std::string& name, int flags, mode_t mode = 0666);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
@@ -71,6 +74,8 @@ class File {
   private:
     File(int fd, std::string name, int flags)
         : fd_(fd), name_(std::move(name)), writable_((flags & O_ACCMODE) != O_RDONLY) {}
+    static File open_at(int dir, const std::string& name, const std::string& shown, int flags,
+                        mode_t mode);
     [[noreturn]] void fail() const;
 
     int fd_ = -1;

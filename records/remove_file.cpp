@@ -11,7 +11,7 @@ namespace records {
 void remove_every_spelling(const std::string& name) {
     for (const std::string& spelling : all_spellings(name))
         // Gone already (removed by someone else since the listing) is what was wanted.
-        if (system_calls.unlink(spelling.c_str()) != 0 && errno != ENOENT)
+        if (system_calls.unlink(AT_FDCWD, spelling.c_str()) != 0 && errno != ENOENT)
             throw FileError(spelling, errno);
 }
 

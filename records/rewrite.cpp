@@ -25,10 +25,38 @@ constexpr std::size_t block_bytes = 1 << 20;
 struct Original {
     File file;
     struct stat status {};
-    std::string name;  // as the game directory spells it; the name in messages
-    std::string path;  // the real file: `name` itself, or the end of its link
-    std::string dir;   // the real file's directory, where the scratch file is made
+    std::string name;      // as the game directory spells it; the name in messages
+    std::string base;      // the real file's name in its directory
+    std::string dir_path;  // its directory: "." or that of the link's end
+    File dir;              // for a link, that directory, held open (see find_home)
+    int dir_fd() const { return dir.is_open() ? dir.fd() : AT_FDCWD; }
 };
+
+// Finds where a linked original lives and holds its directory open: the scratch file and the
+// rename are made in that directory, whatever its path names later, so a link or a directory
+// on the way that is swapped during the rewrite cannot send the new file elsewhere. False when
+// the entry found is not the file that was opened (changed meanwhile).
+bool find_home(Original& o) {
+    o.base = o.name;
+    o.dir_path = ".";
+    o.dir = File();
+    struct stat link;
+    if (lstat(o.name.c_str(), &link) != 0) throw FileError(o.name, errno);
+    if (!S_ISLNK(link.st_mode)) return true;
+    std::unique_ptr<char, void (*)(void*)> real(realpath(o.name.c_str(), nullptr), free);
+    if (!real) throw FileError(o.name, errno);
+    const std::string path = real.get();
+    const std::size_t slash = path.rfind('/');
+    o.dir_path = path.substr(0, std::max<std::size_t>(1, slash));
+    o.base = path.substr(slash + 1);
+    o.dir = File::open(o.dir_path, O_RDONLY | O_DIRECTORY);
+    struct stat there;
+    if (fstatat(o.dir.fd(), o.base.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return false;
+        throw FileError(o.name, errno);
+    }
+    return there.st_dev == o.status.st_dev && there.st_ino == o.status.st_ino;
+}
 
 // Opens and locks `name` (creating it empty when missing), waiting while another of our
 // programs writes it; a file replaced while we waited is opened afresh.
@@ -44,31 +72,24 @@ Original open_original(const std::string& name) {
             o.file = File::open(o.name, O_RDONLY);
         }
         o.file.lock();
-        if (o.file.is_at(o.name)) break;
+        if (!o.file.is_at(o.name)) continue;
+        o.status = o.file.status();
+        if (find_home(o)) return o;
     }
-    o.status = o.file.status();
-    struct stat link;
-    if (lstat(o.name.c_str(), &link) != 0) throw FileError(o.name, errno);
-    o.path = o.name;
-    o.dir = ".";
-    if (S_ISLNK(link.st_mode)) {
-        std::unique_ptr<char, void (*)(void*)> real(realpath(o.name.c_str(), nullptr), free);
-        if (!real) throw FileError(o.name, errno);
-        o.path = real.get();
-        o.dir = o.path.substr(0, std::max<std::size_t>(1, o.path.rfind('/')));
-    }
-    return o;
 }
 
-// A new, empty scratch file of our own in `dir`: every old spelling of it goes first (an
-// interrupted run's, or a link planted there), and the new one is made exclusively.
-File create_scratch(const std::string& scratch_name, const std::string& dir) {
-    const std::string prefix = dir == "." ? "" : dir + "/";
-    for (const std::string& old : all_spellings(scratch_name, dir)) {
-        const std::string path = prefix + old;
-        if (system_calls.unlink(path.c_str()) != 0 && errno != ENOENT) throw FileError(path, errno);
-    }
-    return File::open(prefix + lower_case(scratch_name), O_WRONLY | O_CREAT | O_EXCL, 0600);
+// A new, empty scratch file of our own in the original's directory: every old spelling of it
+// goes first (an interrupted run's, or a link planted there), and the new one is made
+// exclusively. The listing only names the old spellings; they are removed in the held directory.
+File create_scratch(const std::string& scratch_name, const Original& o) {
+    const std::string prefix = o.dir_path == "." ? "" : o.dir_path + "/";
+    for (const std::string& old : all_spellings(scratch_name, o.dir_path))
+        if (system_calls.unlink(o.dir_fd(), old.c_str()) != 0 && errno != ENOENT)
+            throw FileError(prefix + old, errno);
+    const int flags = O_WRONLY | O_CREAT | O_EXCL;
+    const std::string fresh = lower_case(scratch_name);
+    return o.dir.is_open() ? File::open_in(o.dir, fresh, flags, 0600)
+                           : File::open(fresh, flags, 0600);
 }
 
 // Gives the scratch file the original's owner, group and permissions. An owner that cannot
@@ -83,18 +104,20 @@ void keep_owner_and_mode(File& scratch, const Original& original) {
 }
 
 // Flushes the directory entry of the rename; a failure is reported under the file's name.
-void flush_directory(const std::string& dir, const std::string& name) {
+void flush_directory(const Original& o) {
     try {
-        File d = File::open(dir, O_RDONLY | O_DIRECTORY);
+        File here;
+        if (!o.dir.is_open()) here = File::open(".", O_RDONLY | O_DIRECTORY);
+        const int fd = o.dir.is_open() ? o.dir.fd() : here.fd();
         int rc;
         do {
-            rc = system_calls.fsync(d.fd());
+            rc = system_calls.fsync(fd);
         } while (rc != 0 && errno == EINTR);
         // Some file systems cannot flush a directory; the rename itself has then been done.
-        if (rc != 0 && errno != EINVAL) throw FileError(name, errno);
-        d.close();
+        if (rc != 0 && errno != EINVAL) throw FileError(o.name, errno);
+        here.close();
     } catch (const FileError& e) {
-        throw FileError(name, e.error());
+        throw FileError(o.name, e.error());
     }
 }
 
@@ -182,23 +205,23 @@ class Copier {
 template <typename Fill>
 void replace_through_scratch(const std::string& name, const std::string& scratch_name, Fill fill) {
     Original original = open_original(name);
-    File out = create_scratch(scratch_name, original.dir);
-    const std::string scratch = out.name();
+    File out = create_scratch(scratch_name, original);
+    const std::string scratch = lower_case(scratch_name);  // in the original's directory
     try {
         keep_owner_and_mode(out, original);
         fill(original.file, out);
         out.close();
-        if (system_calls.rename(scratch.c_str(), original.path.c_str()) != 0)
+        if (system_calls.rename(original.dir_fd(), scratch.c_str(), original.base.c_str()) != 0)
             throw FileError(original.name, errno);
         // The lock is held until the new file is in place, so a writer waiting for it finds
         // the new file, not the old one.
         original.file.close();
-        flush_directory(original.dir, original.name);
+        flush_directory(original);
     } catch (...) {
         out = File();
         // The error that stopped the rewrite is the one to report; the scratch file goes.
         int saved = errno;
-        system_calls.unlink(scratch.c_str());
+        system_calls.unlink(original.dir_fd(), scratch.c_str());
         errno = saved;
         throw;
     }

@@ -8,10 +8,11 @@
 // it was, and the FileError is thrown on.
 //
 // An original that is a link is rewritten at the link's end, in that file's directory, so the
-// link stays a link; a link to a missing file is an error. The original is locked (File::lock)
-// from the start until the new file is in place, so our programs never rewrite under each
-// other, and records appended meanwhile by a writer that takes no lock go through `keep` too,
-// up to a last look just before the rename.
+// link stays a link; the directory is held open from the start, so a link or directory swapped
+// meanwhile cannot send the new file elsewhere. A link to a missing file is an error. The original
+// is locked (File::lock) from the start until the new file is in place, so our programs never
+// rewrite under each other, and records appended meanwhile by a writer that takes no lock go
+// through `keep` too, up to a last look just before the rename.
 //
 // A partial record at the end of the original is not a record and is not offered to `keep`:
 // its bytes are copied unchanged to the end of the new file, so a rewrite loses no byte it

@@ -7,8 +7,17 @@
 namespace records {
 namespace {
 
-int open_file(const char* path, int flags, mode_t mode) {
-    return ::open(path, flags, mode);
+int open_file(int dir, const char* path, int flags, mode_t mode) {
+    return ::openat(dir, path, flags, mode);
+}
+
+// In the current directory the plain calls, so a trace reads as before.
+int rename_file(int dir, const char* from, const char* to) {
+    return dir == AT_FDCWD ? ::rename(from, to) : ::renameat(dir, from, dir, to);
+}
+
+int unlink_file(int dir, const char* path) {
+    return dir == AT_FDCWD ? ::unlink(path) : ::unlinkat(dir, path, 0);
 }
 
 int lock_file(int fd, int cmd, struct flock* lock) {
@@ -18,8 +27,8 @@ int lock_file(int fd, int cmd, struct flock* lock) {
 }  // namespace
 
 const SystemCalls real_system_calls = {
-    open_file, ::read,   ::pread,  ::write,  ::pwrite, ::fsync,   ::close,
-    ::fstat,   ::fchmod, ::fchown, ::rename, ::unlink, lock_file,
+    open_file, ::read,   ::pread,  ::write,     ::pwrite,    ::fsync,   ::close,
+    ::fstat,   ::fchmod, ::fchown, rename_file, unlink_file, lock_file,
 };
 
 SystemCalls system_calls = real_system_calls;

@@ -9,8 +9,10 @@
 
 namespace records {
 
+// A relative path is taken in the directory `dir`: AT_FDCWD for the current one, or an open
+// directory (the real home of a linked record file), whatever its path names meanwhile.
 struct SystemCalls {
-    int (*open)(const char* path, int flags, mode_t mode);
+    int (*open)(int dir, const char* path, int flags, mode_t mode);
     ssize_t (*read)(int fd, void* data, size_t n);
     ssize_t (*pread)(int fd, void* data, size_t n, off_t offset);
     ssize_t (*write)(int fd, const void* data, size_t n);
@@ -20,8 +22,8 @@ struct SystemCalls {
     int (*fstat)(int fd, struct stat* st);
     int (*fchmod)(int fd, mode_t mode);
     int (*fchown)(int fd, uid_t owner, gid_t group);
-    int (*rename)(const char* from, const char* to);
-    int (*unlink)(const char* path);
+    int (*rename)(int dir, const char* from, const char* to);  // both names in `dir`
+    int (*unlink)(int dir, const char* path);
     // fcntl(fd, cmd, lock) for the lock commands (F_OFD_SETLKW, ...).
     int (*lock)(int fd, int cmd, struct flock* lock);
 };

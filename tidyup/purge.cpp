@@ -21,7 +21,7 @@ void purge_day_files(const std::string& today) {
         // A missing day file is no error; every spelling of the name goes.
         for (const std::string& entry : entries) {
             if (records::lower_case(entry) != name) continue;
-            if (records::system_calls.unlink(entry.c_str()) != 0 && errno != ENOENT)
+            if (records::system_calls.unlink(AT_FDCWD, entry.c_str()) != 0 && errno != ENOENT)
                 throw records::FileError(entry, errno);
         }
     }

@@ -48,8 +48,8 @@ size_t chop(size_t n) {
 }
 
 const SystemCalls faulty = {
-    [](const char* p, int f, mode_t m) {
-        return hit("open") || interrupt() ? -1 : real_system_calls.open(p, f, m);
+    [](int d, const char* p, int f, mode_t m) {
+        return hit("open") || interrupt() ? -1 : real_system_calls.open(d, p, f, m);
     },
     [](int fd, void* d, size_t n) -> ssize_t {
         return hit("read") || interrupt() ? -1 : real_system_calls.read(fd, d, chop(n));
@@ -76,13 +76,13 @@ const SystemCalls faulty = {
     [](int fd, uid_t u, gid_t g) {
         return hit("fchown") ? -1 : real_system_calls.fchown(fd, u, g);
     },
-    [](const char* a, const char* b) {
+    [](int d, const char* a, const char* b) {
         if (hit("rename")) return -1;
-        int rc = real_system_calls.rename(a, b);
+        int rc = real_system_calls.rename(d, a, b);
         fault.renamed = rc == 0;
         return rc;
     },
-    [](const char* p) { return hit("unlink") ? -1 : real_system_calls.unlink(p); },
+    [](int d, const char* p) { return hit("unlink") ? -1 : real_system_calls.unlink(d, p); },
     [](int fd, int cmd, struct flock* l) {
         return hit("lock") || interrupt() ? -1 : real_system_calls.lock(fd, cmd, l);
     },

@@ -14,6 +14,7 @@
 #include "records/file.h"
 #include "records/record_file.h"
 #include "records/rewrite.h"
+#include "records/system_calls.h"
 #include "util/temp_dir.h"
 
 namespace records {
@@ -46,6 +47,7 @@ class RewriteLinks : public ::testing::Test {
     void TearDown() override {
         in_game.reset();
         before_last_look = nullptr;
+        system_calls = real_system_calls;
     }
     std::unique_ptr<testutil::InDirectory> in_game;
 };
@@ -95,6 +97,34 @@ TEST_F(RewriteLinks, LinkToAMissingFileIsAnErrorAndCreatesNothing) {
     EXPECT_FALSE(fs::exists(outside / "gone.dat"));
     EXPECT_TRUE(fs::is_symlink(game / "mail.dat"));
     EXPECT_FALSE(fs::exists(game / "tmail.tmp"));
+}
+
+// The directory of a linked original is swapped for a link to another one just as the scratch
+// file is made: the new file still goes where the original was found, and nothing is created
+// or replaced in the other directory.
+TEST_F(RewriteLinks, DirectorySwappedDuringTheRewriteCannotRedirectIt) {
+    fs::create_directory(game / "sub");
+    write_file(game / "sub" / "mail.dat", record('a') + record('x'));
+    fs::create_symlink("sub/mail.dat", game / "mail.dat");
+    write_file(outside / "mail.dat", "secret\n");
+    static fs::path in, away;
+    in = game;
+    away = outside;
+    system_calls.open = [](int dir, const char* path, int flags, mode_t mode) {
+        static bool swapped = false;
+        if (!swapped && std::string_view(path).ends_with("tmail.tmp")) {
+            swapped = true;
+            fs::rename(in / "sub", in / "moved");
+            fs::create_directory_symlink(away, in / "sub");
+        }
+        return real_system_calls.open(dir, path, flags, mode);
+    };
+
+    EXPECT_EQ(pack(), 1);
+    EXPECT_EQ(read_file(outside / "mail.dat"), "secret\n");
+    EXPECT_FALSE(fs::exists(outside / "tmail.tmp"));
+    EXPECT_EQ(read_file(game / "moved" / "mail.dat"), record('a'));
+    EXPECT_FALSE(fs::exists(game / "moved" / "tmail.tmp"));
 }
 
 // A FIFO or a device at mail.dat, or at the end of its link, is refused and left as it was:
