@@ -1,6 +1,7 @@
 // Rewrites and record files against what others may leave in the game directory: links at the
 // scratch name and at the original, stale scratch files in several spellings, records
 // appended during a rewrite and a record written by an editor while the rewrite runs.
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -141,9 +142,10 @@ TEST_F(RewriteLinks, FifoOrDeviceAtARecordFileIsRefused) {
         SCOPED_TRACE(c.what);
         if (c.device && geteuid() != 0) continue;  // making a device node needs root
         const fs::path node = c.linked ? outside / "node" : game / "mail.dat";
-        ASSERT_EQ(c.device ? mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3))
-                           : mkfifo(node.c_str(), 0666),
-                  0);
+        const int made = c.device ? mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3))
+                                  : mkfifo(node.c_str(), 0666);
+        if (made != 0 && c.device && errno == EPERM) continue;  // a container may forbid it
+        ASSERT_EQ(made, 0);
         if (c.linked) fs::create_symlink(node, game / "mail.dat");
         pid_t child = fork();
         if (child == 0) {
