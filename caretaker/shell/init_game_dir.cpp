@@ -89,6 +89,8 @@ void init_game_dir(const std::string& from, const std::function<void(const std::
     if (copied_any) flush_current_directory();
 }
 
+// A command-line mode, run before any terminal is taken over (like --help): its report is
+// plain lines on stdout, which a sysop may pipe or log, not a screen.
 int run_init_game_dir() {
     try {
         init_game_dir(installation_folder(),
