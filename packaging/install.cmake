@@ -1,6 +1,7 @@
 # Install rules and the Debian package. The programs go to bin/, the installation files that
 # caretaker --init-game-dir copies into a game directory to share/orvane/, the nightly-run
-# examples to share/orvane/examples/ and the manual pages to share/man/man1/.
+# examples to share/orvane/examples/, the manual pages to share/man/man1/ and the changelog and
+# copyright to share/doc/orvane-companions/.
 include(GNUInstallDirs)
 
 install(TARGETS caretaker morvakia tidyup RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -17,9 +18,26 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/data/tidyup.crontab
     DESTINATION ${CMAKE_INSTALL_DATADIR}/orvane/examples)
 
-install(FILES ${PROJECT_SOURCE_DIR}/man/caretaker.1 ${PROJECT_SOURCE_DIR}/man/morvakia.1
-              ${PROJECT_SOURCE_DIR}/man/tidyup.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual pages and the changelog are installed gzip-compressed (without a time stamp, so
+# the package is reproducible), as Debian keeps them; the licence goes beside the changelog in
+# Debian's machine-readable copyright format.
+find_program(ORVANE_GZIP gzip REQUIRED)
+mark_as_advanced(ORVANE_GZIP)
+set(orvane_compressed)
+foreach(source man/caretaker.1 man/morvakia.1 man/tidyup.1 packaging/changelog)
+    get_filename_component(name ${source} NAME)
+    set(compressed ${CMAKE_BINARY_DIR}/compressed/${name}.gz)
+    add_custom_command(OUTPUT ${compressed}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/compressed
+        COMMAND ${ORVANE_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/${source} > ${compressed}
+        DEPENDS ${PROJECT_SOURCE_DIR}/${source} VERBATIM)
+    list(APPEND orvane_compressed ${compressed})
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${orvane_compressed})
+list(POP_BACK orvane_compressed orvane_changelog)
+install(FILES ${orvane_compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${orvane_changelog} ${PROJECT_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvane-companions)
 
 # cpack -G DEB in the build folder: orvane-companions_VERSION_ARCH.deb, its library
 # dependencies found by dpkg-shlibdeps.
@@ -27,13 +45,17 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvane-companions)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "sysop's editor, dungeon module and nightly maintenance for the Orvane door game")
+# Debian wants the lines of the extended description under 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "caretaker is the sysop's full-screen editor for the game's data files, morvakia an\n\
-adventure the door game starts for one caller, and tidyup the board's nightly maintenance.")
+    "caretaker is the sysop's full-screen editor for the game's data files,\n\
+morvakia an adventure the door game starts for one caller, and tidyup\n\
+the board's nightly maintenance.")
 set(CPACK_PACKAGE_CONTACT "Orvane companions <orvane-support@example.org>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# misc: caretaker and tidyup are a sysop's tools, and the door game starts morvakia by its
+# path, so the programs stay in bin/ rather than where Debian puts games.
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)

@@ -4,7 +4,9 @@ find_program(ORVANE_GROFF groff)
 find_program(ORVANE_DPKG_DEB dpkg-deb)
 find_program(ORVANE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(ORVANE_SYSTEMD_ANALYZE systemd-analyze)
-mark_as_advanced(ORVANE_GROFF ORVANE_DPKG_DEB ORVANE_DPKG_SHLIBDEPS ORVANE_SYSTEMD_ANALYZE)
+find_program(ORVANE_LINTIAN lintian)
+mark_as_advanced(ORVANE_GROFF ORVANE_DPKG_DEB ORVANE_DPKG_SHLIBDEPS ORVANE_SYSTEMD_ANALYZE
+                 ORVANE_LINTIAN)
 
 add_executable(install_tests ${CMAKE_CURRENT_LIST_DIR}/test_install.cpp)
 target_link_libraries(install_tests PRIVATE test_util GTest::gtest GTest::gtest_main)
@@ -16,7 +18,8 @@ target_compile_definitions(install_tests PRIVATE
     ORVANE_GROFF="$<$<BOOL:${ORVANE_GROFF}>:${ORVANE_GROFF}>"
     ORVANE_DPKG_DEB="$<$<BOOL:${ORVANE_DPKG_DEB}>:${ORVANE_DPKG_DEB}>"
     ORVANE_DPKG_SHLIBDEPS="$<$<BOOL:${ORVANE_DPKG_SHLIBDEPS}>:${ORVANE_DPKG_SHLIBDEPS}>"
-    ORVANE_SYSTEMD_ANALYZE="$<$<BOOL:${ORVANE_SYSTEMD_ANALYZE}>:${ORVANE_SYSTEMD_ANALYZE}>")
+    ORVANE_SYSTEMD_ANALYZE="$<$<BOOL:${ORVANE_SYSTEMD_ANALYZE}>:${ORVANE_SYSTEMD_ANALYZE}>"
+    ORVANE_LINTIAN="$<$<BOOL:${ORVANE_LINTIAN}>:${ORVANE_LINTIAN}>")
 # cmake --install and cpack both read the build tree and write its install manifest: one at a
 # time.
 gtest_discover_tests(install_tests DISCOVERY_TIMEOUT 60

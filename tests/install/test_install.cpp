@@ -64,7 +64,7 @@ TEST_F(Installed, PutsEachFileInItsPlace) {
     std::set<std::string> expected;
     for (const std::string& p : programs) {
         expected.insert("bin/" + p);
-        expected.insert("share/man/man1/" + p + ".1");
+        expected.insert("share/man/man1/" + p + ".1.gz");
         EXPECT_EQ(access((prefix() / "bin" / p).c_str(), X_OK), 0) << p;
     }
     for (const std::string& f : installation_files) {
@@ -75,7 +75,15 @@ TEST_F(Installed, PutsEachFileInItsPlace) {
     }
     for (const char* f : {"orvane-tidyup@.service", "orvane-tidyup@.timer", "tidyup.crontab"})
         expected.insert(std::string("share/orvane/examples/") + f);
+    expected.insert("share/doc/orvane-companions/changelog.gz");
+    expected.insert("share/doc/orvane-companions/copyright");
     EXPECT_EQ(files_under(prefix()), expected);
+    // The pages are the sources, compressed.
+    for (const std::string& p : programs) {
+        const testutil::RunResult page =
+            run({"gzip", "-dc", (prefix() / "share/man/man1" / (p + ".1.gz")).string()});
+        EXPECT_EQ(page.out, testutil::read_file(source_dir / "man" / (p + ".1"))) << p;
+    }
 }
 
 TEST_F(Installed, InitGameDirCopiesWhatIsMissingAndKeepsWhatIsThere) {
@@ -213,7 +221,20 @@ TEST(DebianPackage, UnpacksAndItsProgramsRun) {
         EXPECT_EQ(r.out, p + " 2.03\n");
     }
     EXPECT_TRUE(fs::exists(root / "usr/share/orvane/menu1.ans"));
-    EXPECT_TRUE(fs::exists(root / "usr/share/man/man1/caretaker.1"));
+    EXPECT_TRUE(fs::exists(root / "usr/share/man/man1/caretaker.1.gz"));
+
+    // Debian's package checker finds no error and no warning.
+    if (std::string(ORVANE_LINTIAN).empty()) GTEST_SKIP() << "lintian is not installed";
+    const testutil::RunResult lint = run({ORVANE_LINTIAN, debs.front().string()});
+    std::string complaints;
+    std::size_t at = 0;
+    while (at < lint.out.size()) {
+        const std::size_t end = std::min(lint.out.find('\n', at), lint.out.size());
+        const std::string line = lint.out.substr(at, end - at);
+        if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) complaints += line + "\n";
+        at = end + 1;
+    }
+    EXPECT_EQ(complaints, "") << lint.err;
 }
 
 TEST_F(Installed, NightlyUnitsVerify) {
