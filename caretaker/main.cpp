@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 
+#include "caretaker/shell/check_game_dir.h"
 #include "caretaker/shell/init_game_dir.h"
 #include "caretaker/shell/main_menu.h"
 #include "kit/charset.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr const char* usage = "usage: caretaker [--help | --version | --init-game-dir]\n";
+constexpr const char* usage = "usage: caretaker [--help | --version | --init-game-dir | --check]\n";
 
 int report(const char* what) {
     std::fprintf(stderr, "caretaker: %s\n", what);
@@ -27,7 +28,9 @@ int main(int argc, char** argv) {
         std::printf(
             "%s\nThe sysop's editor for the Orvane game files in the current directory.\n"
             "Run it in the game directory, on a terminal of at least 80 x 25.\n"
-            "--init-game-dir copies the installation files that are missing into it.\n\n"
+            "--init-game-dir copies the installation files that are missing into it.\n"
+            "--check looks the game directory over for damaged files, changing nothing:\n"
+            "one line per problem, none and status 0 when it is sound.\n\n"
             "Settings (environment):\n"
             "  ORVANE_CHARSET      utf8 or cp437 (default: from the locale)\n"
             "  ORVANE_CONTACT      contact address shown on the quit screen\n"
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && std::strcmp(argv[1], "--init-game-dir") == 0)
         return caretaker::run_init_game_dir();
+    if (argc == 2 && std::strcmp(argv[1], "--check") == 0) return caretaker::run_check();
     if (argc != 1) {
         std::fputs(usage, stderr);
         return 2;

@@ -1,44 +1,13 @@
-// The dungeon maps d01.map to d07.map: for rooms 1 to 9, the north, south, west and east
-// exits and the bang flag. An exit of 0 is none, 1 to 8 a room, 9 the item room; room 9
-// ends the mission, so its own exits are never used.
+// Reading a dungeon map of the game directory for a mission; the format and its rules are
+// records/map.h.
 #pragma once
 
-#include <array>
-#include <string>
-#include <string_view>
-#include <vector>
+#include "records/map.h"
 
 namespace morvakia {
 
-enum Direction { north, south, west, east };
-
-struct Room {
-    std::array<int, 4> exits{};  // by Direction; 0 to 9, as the loader accepts them
-    int bang = 0;
-};
-
-// Rooms 1 to 9 at rooms[1] to rooms[9]; rooms[0] is unused.
-using RoomTable = std::array<Room, 10>;
-
-// "d01.map" to "d07.map".
-std::string map_file_name(int map);
-// A map text read: the room table, or why the text is no map.
-struct MapReading {
-    RoomTable rooms{};
-    std::string refusal;  // empty when the rooms were read
-};
-// The first 45 numbers of a map text, separated by commas, blanks or line breaks, read into
-// the room table. Refused when there are fewer, when one is not a whole number, or when an
-// exit lies outside 0 to 9. Works on the bytes alone: no file, no screen.
-MapReading parse_map(std::string_view text);
 // Reads and parses map file `map` of the current directory. A missing file, or one that is
 // refused, is a records::FileError naming the file.
-RoomTable read_map(int map);
-
-// What keeps a map from being winnable from every start room 1 to 3: a room that cannot be
-// reached, an item room that can be reached without passing a
-// bang room, or one that cannot be reached by the exits the room screen lists. Empty when
-// the map is sound.
-std::vector<std::string> map_problems(const RoomTable& rooms);
+records::RoomTable read_map(int map);
 
 }  // namespace morvakia

@@ -52,7 +52,7 @@ void offer_screen(Visit& visit) {
 }
 
 // The exit that way, or 0 for none.
-int exit_of(const Visit& visit, Direction d) {
+int exit_of(const Visit& visit, records::Direction d) {
     return visit.mission.rooms[visit.mission.room].exits[d];
 }
 
@@ -114,8 +114,8 @@ void list_exits(const Visit& visit) {
     rule(1);
     line_break();
     colour(11);
-    for (int d = north; d <= east; ++d) {
-        const int to = exit_of(visit, static_cast<Direction>(d));
+    for (int d = records::north; d <= records::east; ++d) {
+        const int to = exit_of(visit, static_cast<records::Direction>(d));
         if ((to >= 1 && to <= 8) || (to == 9 && visit.mission.passage)) {
             coloured(lines[d]);
             line_break();
@@ -137,9 +137,10 @@ int room_screen(Visit& visit) {
         list_exits(visit);
         key_reader(visit);
         static const char keys[] = {'N', 'S', 'W', 'E'};
-        for (int d = north; d <= east; ++d)
+        for (int d = records::north; d <= records::east; ++d)
             if (visit.key == keys[d])
-                if (const int to = exit_of(visit, static_cast<Direction>(d)); to != 0) return to;
+                if (const int to = exit_of(visit, static_cast<records::Direction>(d)); to != 0)
+                    return to;
         if (visit.key == 'V') status_screen(visit);
         if (visit.key == 'X') leave_dialog(visit);
     }

@@ -17,7 +17,7 @@ struct Mission {
     int potion_room = 0;  // 0 once the potion has been found
     int room = 0;
     bool passage = false;  // a bang has been heard
-    RoomTable rooms{};
+    records::RoomTable rooms{};
 };
 
 struct Monster {

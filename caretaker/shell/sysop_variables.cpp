@@ -39,7 +39,8 @@ void print_at_column_6(int fg, int bg, const std::string& text) {
     kit::print_text(text);
 }
 
-// The first number of sysop.dat; a missing file or one without a number is a file error.
+}  // namespace
+
 float read_moves_per_day() {
     records::File file = records::File::open(records::resolve_name(sysop_file), O_RDONLY);
     std::string field;
@@ -53,6 +54,8 @@ float read_moves_per_day() {
     if (!moves) throw records::FileError(file.name(), ENODATA);
     return *moves;
 }
+
+namespace {
 
 void reset_game() {
     using namespace kit;

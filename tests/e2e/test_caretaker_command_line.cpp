@@ -13,7 +13,7 @@ namespace {
 
 TEST(CaretakerCommandLine, HelpVersionAndRefusals) {
     testutil::TempDir dir;
-    const std::string usage = "usage: caretaker [--help | --version | --init-game-dir]\n";
+    const std::string usage = "usage: caretaker [--help | --version | --init-game-dir | --check]\n";
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -49,7 +49,7 @@ TEST(CaretakerCommandLine, MisspeltCharsetIsRefused) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
               "caretaker: ORVANE_CHARSET is \"ibm437\": set it to utf8 or cp437\n"
-              "usage: caretaker [--help | --version | --init-game-dir]\n");
+              "usage: caretaker [--help | --version | --init-game-dir | --check]\n");
 }
 
 }  // namespace

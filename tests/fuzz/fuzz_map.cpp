@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "morvakia/maps.h"
+#include "records/map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const morvakia::MapReading reading = morvakia::parse_map(text);
+    const records::MapReading reading = records::parse_map(text);
     if (!reading.refusal.empty()) return 0;
     std::string written;
     for (int room = 1; room <= 9; ++room) {
@@ -20,12 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         written += std::to_string(reading.rooms[room].bang) + "\r\n";
     }
-    const morvakia::MapReading again = morvakia::parse_map(written);
+    const records::MapReading again = records::parse_map(written);
     FUZZ_CHECK(again.refusal.empty());
     for (int room = 1; room <= 9; ++room) {
         FUZZ_CHECK(again.rooms[room].exits == reading.rooms[room].exits);
         FUZZ_CHECK(again.rooms[room].bang == reading.rooms[room].bang);
     }
-    (void)morvakia::map_problems(reading.rooms);
+    (void)records::map_problems(reading.rooms);
     return 0;
 }

@@ -9,8 +9,8 @@
 
 namespace {
 
-using morvakia::map_problems;
-using morvakia::parse_map;
+using records::map_problems;
+using records::parse_map;
 
 std::string numbers(const std::string& rooms_1_to_8) {
     return rooms_1_to_8 + " 0,0,0,0,0";
@@ -21,7 +21,7 @@ TEST(ShippedMaps, EveryRoomReachableAndTheItemRoomOnlyPastABang) {
     testutil::copy_installation_files(dir.path());
     testutil::InDirectory in_dir(dir.path());
     for (int map = 1; map <= 7; ++map) {
-        const morvakia::RoomTable rooms = morvakia::read_map(map);
+        const records::RoomTable rooms = morvakia::read_map(map);
         EXPECT_EQ(map_problems(rooms), std::vector<std::string>{}) << map;
         int bangs = 0;
         for (int room = 1; room <= 9; ++room) bangs += rooms[room].bang == 1;
