@@ -1,0 +1,29 @@
+# Fails when a folder includes a header of a layer it must not reach: kit knows nothing of the
+# game files or the screens, records nothing of the console, and tidyup uses no part of the
+# console kit. Run as a script: cmake -DSOURCE_DIR=... -P check_layers.cmake
+set(rules
+    "kit:records/,caretaker/,morvakia/,tidyup/"
+    "records:kit/,caretaker/,morvakia/,tidyup/"
+    "tidyup:kit/,caretaker/,morvakia/")
+set(faults "")
+foreach(rule ${rules})
+    string(REPLACE ":" ";" parts "${rule}")
+    list(GET parts 0 folder)
+    list(GET parts 1 forbidden)
+    string(REPLACE "," ";" forbidden "${forbidden}")
+    file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.cpp" "${SOURCE_DIR}/${folder}/*.h")
+    foreach(source ${sources})
+        file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+        foreach(line ${includes})
+            foreach(prefix ${forbidden})
+                if(line MATCHES "\"${prefix}")
+                    file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
+                    string(APPEND faults "  ${shown}: ${line}\n")
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+endforeach()
+if(faults)
+    message(FATAL_ERROR "A layer includes a header it must not reach:\n${faults}")
+endif()
