@@ -66,6 +66,10 @@ File File::open_in(const File& dir, const std::string& name, int flags, mode_t m
     return open_at(dir.fd(), name, dir.name() + "/" + name, flags, mode);
 }
 
+File File::adopt(int fd, std::string name, int flags) {
+    return File(fd, std::move(name), flags);
+}
+
 File File::open_at(int dir, const std::string& name, const std::string& shown, int flags,
                    mode_t mode) {
     if (flags & (O_EXCL | O_TRUNC)) flags |= O_NOFOLLOW;
@@ -188,6 +192,14 @@ void File::sync() {
     int rc;
     do {
         rc = system_calls.fsync(fd_);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) fail();
+}
+
+void File::sync_data() {
+    int rc;
+    do {
+        rc = system_calls.fdatasync(fd_);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) fail();
 }
