@@ -2,13 +2,24 @@
 // directory; a file error is reported as a program reports it.
 //   record_probe rewrite FILE SCRATCH SIZE DROP   rewrites FILE without the records whose
 //                                                 first byte is DROP
-//   record_probe append FILE SIZE FILL             appends a record of FILL bytes
-//   record_probe put FILE SIZE N FILL              writes record N as FILL bytes
+//   record_probe append FILE SIZE FILL             appends a record of FILL repeated
+//   record_probe put FILE SIZE N FILL              writes record N as FILL repeated
 #include <iostream>
 #include <string>
 
 #include "records/record_file.h"
 #include "records/rewrite.h"
+
+namespace {
+
+// `fill` repeated and cut to `size` bytes.
+std::string repeated(const std::string& fill, std::size_t size) {
+    std::string bytes;
+    while (bytes.size() < size) bytes += fill;
+    return bytes.substr(0, size);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
@@ -19,11 +30,10 @@ int main(int argc, char** argv) {
                                      [&](std::string_view r) { return r[0] != drop; });
         } else if (command == "append" && argc == 5) {
             const std::size_t size = std::stoul(argv[3]);
-            records::RecordFile(argv[2], size).append(std::string(size, argv[4][0]));
+            records::RecordFile(argv[2], size).append(repeated(argv[4], size));
         } else if (command == "put" && argc == 6) {
             const std::size_t size = std::stoul(argv[3]);
-            records::RecordFile(argv[2], size).write(std::stol(argv[4]),
-                                                     std::string(size, argv[5][0]));
+            records::RecordFile(argv[2], size).write(std::stol(argv[4]), repeated(argv[5], size));
         } else {
             std::cerr << "usage: record_probe rewrite|append|put ...\n";
             return 2;
