@@ -35,6 +35,8 @@ class File {
     // as it is and a missing one is made at the name itself, so a link to a missing file is an
     // error; with O_EXCL or O_TRUNC a link at the name is an error. Only a regular file is
     // opened (a directory with O_DIRECTORY): a FIFO or a device is "is not a regular file".
+    // A link is followed only by the rule of records/file_links.h; any other is "refused: a
+    // link owned by another user".
     static File open(const std::string& name, int flags, mode_t mode = 0666);
     // The same for `name` in the open directory `dir` (opened with O_DIRECTORY), whatever
     // its path names meanwhile; messages name it `DIR/name`.
