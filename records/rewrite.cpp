@@ -196,8 +196,8 @@ class Copier {
 template <typename Fill>
 void replace_through_scratch(const std::string& name, const std::string& scratch_name, Fill fill) {
     Original original = open_original(name);
-    ScratchFile scratch(original.dir_fd(), original.dir_path, scratch_name);
-    keep_owner_and_mode(scratch.file(), original);
+    ScratchFile scratch(original.dir_fd(), original.dir_path, scratch_name,
+                        [&](File& file) { keep_owner_and_mode(file, original); });
     fill(original.file, scratch.file());
     scratch.close();
     scratch.rename_over(original.base, original.name);

@@ -98,7 +98,8 @@ bool no_unnamed_files(int error) {
 
 }  // namespace
 
-ScratchFile::ScratchFile(int dir, const std::string& dir_path, const std::string& name)
+ScratchFile::ScratchFile(int dir, const std::string& dir_path, const std::string& name,
+                         const std::function<void(File&)>& prepare)
     : dir_(dir), name_(lower_case(name)) {
     const std::string prefix = dir_path == "." ? "" : dir_path + "/";
     const std::string shown = prefix + name_;
@@ -126,6 +127,7 @@ ScratchFile::ScratchFile(int dir, const std::string& dir_path, const std::string
     holder_ = fcntl(file_.fd(), F_DUPFD_CLOEXEC, 0);
     if (holder_ < 0) throw FileError(shown, errno);
     try {
+        prepare(file_);
         const std::string proc_path = "/proc/self/fd/" + std::to_string(fd);
         for (;;) {
             for (const std::string& old : all_spellings(name_, dir_path))

@@ -6,6 +6,7 @@
 // one that is held is waited for, one that is free is removed.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "records/file.h"
@@ -16,7 +17,10 @@ class ScratchFile {
   public:
     // Makes the scratch file `name` (in lower case) in the directory `dir` (AT_FDCWD or an
     // open directory whose path is `dir_path`), after every leftover spelling of it has gone.
-    ScratchFile(int dir, const std::string& dir_path, const std::string& name);
+    // `prepare` is called on the new file before it gets its name (to give it the original's
+    // owner and permissions, so that whoever may write the original may open it to wait).
+    ScratchFile(int dir, const std::string& dir_path, const std::string& name,
+                const std::function<void(File&)>& prepare);
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
     // Not renamed into place: the name is removed while the lock still holds it.
