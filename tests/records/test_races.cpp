@@ -1,10 +1,12 @@
 // Two programs at once on the game directory, with real processes: two rewrites through one
 // scratch name, and appends racing each other. The moment that once lost data is made certain
 // with a seam (the last look before the rename, the rename, the lock); then natural runs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <functional>
+#include <set>
 
 #include "records/record_file.h"
 #include "records/rewrite.h"
@@ -25,6 +27,12 @@ const std::string probe = ORVANE_BIN_DIR "/record_probe";
 // A 205-byte character record that is `c` throughout.
 std::string character(char c) {
     return std::string(205, c);
+}
+
+std::set<std::string> names() {
+    std::set<std::string> found;
+    for (const auto& e : fs::directory_iterator(".")) found.insert(e.path().filename());
+    return found;
 }
 
 class Races : public ::testing::Test {
@@ -50,8 +58,14 @@ class Races : public ::testing::Test {
 // through the same scratch name. B must wait for A's temp.dat, not take it for a leftover:
 // each file then holds its own records.
 TEST_F(Races, TwoRemovalsThroughTempDatEachKeepTheirFile) {
-    for (const char* seam : {"last look", "rename"}) {
-        SCOPED_TRACE(seam);
+    struct Case {
+        const char* seam;
+        bool unnamed_files;  // A's file system can make a file with no name (O_TMPFILE)
+    };
+    for (const Case& c :
+         {Case{"last look", true}, Case{"rename", true}, Case{"last look", false}}) {
+        const std::string seam = c.seam;
+        SCOPED_TRACE(seam + (c.unnamed_files ? "" : ", scratch made under a name of its own"));
         write_file("player.dat", character('a') + character('b') + character('c'));
         write_file("sysbunch.dat", character('x') + character('y') + character('z'));
         pid_t b = -1;
@@ -62,7 +76,15 @@ TEST_F(Races, TwoRemovalsThroughTempDatEachKeepTheirFile) {
                                         dir.path(), dir / "b.log");
             waited = testutil::someone_waits_for_lock("temp.dat", 5);
         };
-        if (std::string(seam) == "last look") {
+        if (!c.unnamed_files)
+            system_calls.open = [](int d, const char* p, int f, mode_t m) {
+                if ((f & O_TMPFILE) == O_TMPFILE) {
+                    errno = EOPNOTSUPP;
+                    return -1;
+                }
+                return real_system_calls.open(d, p, f, m);
+            };
+        if (seam == "last look") {
             before_last_look = pause_once;
         } else {
             system_calls.rename = [](int d, const char* from, const char* to) {
@@ -78,7 +100,7 @@ TEST_F(Races, TwoRemovalsThroughTempDatEachKeepTheirFile) {
         EXPECT_TRUE(waited) << "the second removal did not wait for the first one's temp.dat";
         EXPECT_EQ(read_file("player.dat"), character('a') + character('c'));
         EXPECT_EQ(read_file("sysbunch.dat"), character('x') + character('z'));
-        EXPECT_FALSE(fs::exists("temp.dat"));
+        EXPECT_EQ(names(), (std::set<std::string>{"b.log", "player.dat", "sysbunch.dat"}));
         before_last_look = nullptr;
         system_calls = real_system_calls;
     }
