@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <string.h>
 
+#include <optional>
 #include <utility>
 
+#include "records/file_links.h"
 #include "records/system_calls.h"
 
 namespace records {
@@ -35,13 +37,22 @@ int open_existing(int dir, const std::string& name, const std::string& shown, in
                   mode_t mode) {
     flags &= ~O_CREAT;
     if (flags & O_DIRECTORY) return open_retrying(dir, name, flags, mode);
-    const int fd = open_retrying(dir, name, flags | O_NONBLOCK | O_NOCTTY, mode);
-    if (fd < 0) return fd;
+    int fd = -1;
     struct stat st;
-    if (system_calls.fstat(fd, &st) != 0) {
-        const int error = errno;
+    // The links on the way are judged before the open; the file opened must be the one the
+    // judged way reached, else the way changed in between and is judged again.
+    for (int round = 0;; ++round) {
+        const std::optional<struct stat> reached = check_links(dir, name, shown);
+        fd = open_retrying(dir, name, flags | O_NONBLOCK | O_NOCTTY, mode);
+        if (fd < 0) return fd;
+        if (system_calls.fstat(fd, &st) != 0) {
+            const int error = errno;
+            system_calls.close(fd);
+            throw FileError(shown, error);
+        }
+        if (!reached || (reached->st_dev == st.st_dev && reached->st_ino == st.st_ino)) break;
         system_calls.close(fd);
-        throw FileError(shown, error);
+        if (round == 2) throw FileError(shown, "changed while it was opened");
     }
     if (!S_ISREG(st.st_mode)) {
         system_calls.close(fd);
@@ -64,6 +75,10 @@ File File::open(const std::string& name, int flags, mode_t mode) {
 
 File File::open_in(const File& dir, const std::string& name, int flags, mode_t mode) {
     return open_at(dir.fd(), name, dir.name() + "/" + name, flags, mode);
+}
+
+File File::adopt(int fd, std::string name, int flags) {
+    return File(fd, std::move(name), flags);
 }
 
 File File::open_at(int dir, const std::string& name, const std::string& shown, int flags,
@@ -188,6 +203,14 @@ void File::sync() {
     int rc;
     do {
         rc = system_calls.fsync(fd_);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) fail();
+}
+
+void File::sync_data() {
+    int rc;
+    do {
+        rc = system_calls.fdatasync(fd_);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) fail();
 }

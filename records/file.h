@@ -35,10 +35,14 @@ class File {
     // as it is and a missing one is made at the name itself, so a link to a missing file is an
     // error; with O_EXCL or O_TRUNC a link at the name is an error. Only a regular file is
     // opened (a directory with O_DIRECTORY): a FIFO or a device is "is not a regular file".
+    // A link is followed only by the rule of records/file_links.h; any other is "refused: a
+    // link owned by another user".
     static File open(const std::string& name, int flags, mode_t mode = 0666);
     // The same for `name` in the open directory `dir` (opened with O_DIRECTORY), whatever
     // its path names meanwhile; messages name it `DIR/name`.
     static File open_in(const File& dir, const std::string& name, int flags, mode_t mode = 0666);
+    // Takes over the open descriptor `fd`, opened with `flags`; messages name it `name`.
+    static File adopt(int fd, std::string name, int flags);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
@@ -60,6 +64,8 @@ class File {
     void write(std::string_view data);
     void write_at(std::int64_t offset, std::string_view data);
     void sync();
+    // Flushes the data (and the length) to disk, not the other times.
+    void sync_data();
     // Takes an advisory lock on the whole file (an open-file-description lock, so two opens
     // in one process exclude each other too), waiting while another holds it: a write lock on
     // a file open for writing, else a read lock. Closing the file releases it.

@@ -10,10 +10,32 @@
 
 namespace records {
 
+namespace {
+
+// Opens `name` with `flags`; a file we may not write (asked for O_RDWR) opens to read, with
+// the reason kept in `write_error`.
+File open_record_file(const std::string& name, int flags, int& write_error) {
+    write_error = 0;
+    try {
+        return File::open(name, flags);
+    } catch (const FileError& e) {
+        if ((flags & O_ACCMODE) != O_RDWR || (e.error() != EACCES && e.error() != EROFS)) throw;
+        try {
+            File file = File::open(name, (flags & ~O_ACCMODE) | O_RDONLY);
+            write_error = e.error();
+            return file;
+        } catch (const FileError&) {
+            throw e;
+        }
+    }
+}
+
+}  // namespace
+
 RecordFile::RecordFile(const std::string& name, std::size_t record_size, Access access)
     : record_size_(record_size),
       flags_((access == Access::read_only ? O_RDONLY : O_RDWR) | O_CREAT) {
-    file_ = File::open(resolve_name(name), flags_);
+    file_ = open_record_file(resolve_name(name), flags_, write_error_);
 }
 
 long RecordFile::count() const {
@@ -49,22 +71,51 @@ long RecordFile::find(std::size_t offset, std::string_view field) {
     return 0;
 }
 
-void RecordFile::write(long n, std::string_view bytes) {
-    check_record_size(bytes, record_size_, "file");
+RecordFile::Locked RecordFile::lock_for_writing() {
+    if (write_error_ != 0) throw FileError(name(), write_error_);
     file_.lock();
     // A rewrite replaced the file while we held it open: write into the new one.
     while (!file_.is_at(file_.name())) {
         const std::string path = file_.name();
-        file_ = File::open(path, flags_);
+        file_ = open_record_file(path, flags_, write_error_);
+        if (write_error_ != 0) throw FileError(name(), write_error_);
         file_.lock();
     }
-    struct Unlock {
-        File& file;
-        ~Unlock() { file.unlock(); }
-    } unlock{file_};
+    return Locked{file_};
+}
+
+void RecordFile::write(long n, std::string_view bytes) {
+    check_record_size(bytes, record_size_, "file");
+    Locked locked = lock_for_writing();
     if (n < 1 || n > count() + 1)
         throw std::out_of_range(name() + ": record " + std::to_string(n) + " past the end");
     file_.write_at((n - 1) * static_cast<std::int64_t>(record_size_), bytes);
+    file_.sync_data();
+}
+
+long RecordFile::append(std::string_view bytes) {
+    check_record_size(bytes, record_size_, "file");
+    Locked locked = lock_for_writing();
+    const long n = count() + 1;
+    file_.write_at((n - 1) * static_cast<std::int64_t>(record_size_), bytes);
+    file_.sync_data();
+    return n;
+}
+
+bool RecordFile::update(long n, const std::function<bool(std::string& record)>& change) {
+    Locked locked = lock_for_writing();
+    if (n < 1 || n > count()) return false;
+    std::string bytes(record_size_, ' ');
+    const std::int64_t offset = (n - 1) * static_cast<std::int64_t>(record_size_);
+    if (file_.read_at(offset, bytes.data(), record_size_) < record_size_) return false;
+    if (!change(bytes)) return false;
+    check_record_size(bytes, record_size_, "file");
+    file_.write_at(offset, bytes);
+    return true;
+}
+
+void RecordFile::sync() {
+    file_.sync_data();
 }
 
 }  // namespace records

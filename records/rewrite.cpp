@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "records/file.h"
 #include "records/file_names.h"
+#include "records/rewrite_scratch.h"
 #include "records/system_calls.h"
 
 namespace records {
@@ -64,13 +66,11 @@ Original open_original(const std::string& name) {
     Original o;
     o.name = resolve_name(name);
     for (;;) {
-        try {
-            o.file = File::open(o.name, O_RDWR | O_CREAT);
-        } catch (const FileError& e) {
-            // A file we may not write can still be rewritten if its directory allows it.
-            if (e.error() != EACCES && e.error() != EROFS) throw;
-            o.file = File::open(o.name, O_RDONLY);
-        }
+        // A file we may not write is not rewritten, though its directory would allow it:
+        // the owner made it read-only. Opened for writing, it takes the write lock.
+        if (faccessat(AT_FDCWD, o.name.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+            throw FileError(o.name, errno);
+        o.file = File::open(o.name, O_RDWR | O_CREAT);
         o.file.lock();
         if (!o.file.is_at(o.name)) continue;
         o.status = o.file.status();
@@ -78,27 +78,18 @@ Original open_original(const std::string& name) {
     }
 }
 
-// A new, empty scratch file of our own in the original's directory: every old spelling of it
-// goes first (an interrupted run's, or a link planted there), and the new one is made
-// exclusively. The listing only names the old spellings; they are removed in the held directory.
-File create_scratch(const std::string& scratch_name, const Original& o) {
-    const std::string prefix = o.dir_path == "." ? "" : o.dir_path + "/";
-    for (const std::string& old : all_spellings(scratch_name, o.dir_path))
-        if (system_calls.unlink(o.dir_fd(), old.c_str()) != 0 && errno != ENOENT)
-            throw FileError(prefix + old, errno);
-    const int flags = O_WRONLY | O_CREAT | O_EXCL;
-    const std::string fresh = lower_case(scratch_name);
-    return o.dir.is_open() ? File::open_in(o.dir, fresh, flags, 0600)
-                           : File::open(fresh, flags, 0600);
-}
-
 // Gives the scratch file the original's owner, group and permissions. An owner that cannot
 // be kept stops the rewrite: the door game might no longer write its own file.
 void keep_owner_and_mode(File& scratch, const Original& original) {
     const struct stat now = scratch.status();
-    if ((now.st_uid != original.status.st_uid || now.st_gid != original.status.st_gid) &&
-        system_calls.fchown(scratch.fd(), original.status.st_uid, original.status.st_gid) != 0)
-        throw FileError(original.name, "cannot keep its owner: run as the game's user or as root");
+    const bool owner = now.st_uid != original.status.st_uid;
+    const bool group = now.st_gid != original.status.st_gid;
+    if ((owner || group) &&
+        system_calls.fchown(scratch.fd(), original.status.st_uid, original.status.st_gid) != 0) {
+        const char* what = owner && group ? "owner and group" : owner ? "owner" : "group";
+        throw FileError(original.name, std::string("cannot keep its ") + what +
+                                           ": run as the game's user or as root");
+    }
     if (system_calls.fchmod(scratch.fd(), original.status.st_mode & 07777) != 0)
         throw FileError(scratch.name(), errno);
 }
@@ -205,26 +196,15 @@ class Copier {
 template <typename Fill>
 void replace_through_scratch(const std::string& name, const std::string& scratch_name, Fill fill) {
     Original original = open_original(name);
-    File out = create_scratch(scratch_name, original);
-    const std::string scratch = lower_case(scratch_name);  // in the original's directory
-    try {
-        keep_owner_and_mode(out, original);
-        fill(original.file, out);
-        out.close();
-        if (system_calls.rename(original.dir_fd(), scratch.c_str(), original.base.c_str()) != 0)
-            throw FileError(original.name, errno);
-        // The lock is held until the new file is in place, so a writer waiting for it finds
-        // the new file, not the old one.
-        original.file.close();
-        flush_directory(original);
-    } catch (...) {
-        out = File();
-        // The error that stopped the rewrite is the one to report; the scratch file goes.
-        int saved = errno;
-        system_calls.unlink(original.dir_fd(), scratch.c_str());
-        errno = saved;
-        throw;
-    }
+    ScratchFile scratch(original.dir_fd(), original.dir_path, scratch_name,
+                        [&](File& file) { keep_owner_and_mode(file, original); });
+    fill(original.file, scratch.file());
+    scratch.close();
+    scratch.rename_over(original.base, original.name);
+    // The lock is held until the new file is in place, so a writer waiting for it finds
+    // the new file, not the old one.
+    original.file.close();
+    flush_directory(original);
 }
 
 }  // namespace

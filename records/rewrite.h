@@ -1,7 +1,8 @@
 // The whole-file rewrite of a record file (removing a character, packing the mail), and the
 // replacement of a small file's contents (sysop.dat). The records to keep (or the new
-// contents) are streamed in blocks of about 1 MiB into the scratch file, a new file of our own (old
-// spellings of its name, links included, are removed first); the scratch file is given the
+// contents) are streamed in blocks of about 1 MiB into the scratch file, a new file of our own,
+// locked before it has its name and until it has been renamed (records/rewrite_scratch.h: one
+// found at the name is waited for while held, removed as a leftover once free); it is given the
 // original's owner, group and permissions, flushed to disk and renamed over the original in one
 // step; then the directory is flushed. Cut short at any moment, the directory holds the old file or
 // the new one. On a failure before the rename the scratch file is removed, the original is left as
@@ -9,8 +10,9 @@
 //
 // An original that is a link is rewritten at the link's end, in that file's directory, so the
 // link stays a link; the directory is held open from the start, so a link or directory swapped
-// meanwhile cannot send the new file elsewhere. A link to a missing file is an error. The original
-// is locked (File::lock) from the start until the new file is in place, so our programs never
+// meanwhile cannot send the new file elsewhere. A link to a missing file is an error. An original
+// we may not write is refused before anything starts (its mode is the owner's word). The original
+// is write-locked (File::lock) from the start until the new file is in place, so our programs never
 // rewrite under each other, and records appended meanwhile by a writer that takes no lock go
 // through `keep` too, up to a last look just before the rename.
 //

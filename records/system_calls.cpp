@@ -28,7 +28,7 @@ int lock_file(int fd, int cmd, struct flock* lock) {
 
 const SystemCalls real_system_calls = {
     open_file, ::read,   ::pread,  ::write,     ::pwrite,    ::fsync,   ::close,
-    ::fstat,   ::fchmod, ::fchown, rename_file, unlink_file, lock_file,
+    ::fstat,   ::fchmod, ::fchown, rename_file, unlink_file, lock_file, ::fdatasync,
 };
 
 SystemCalls system_calls = real_system_calls;

@@ -26,6 +26,7 @@ struct SystemCalls {
     int (*unlink)(int dir, const char* path);
     // fcntl(fd, cmd, lock) for the lock commands (F_OFD_SETLKW, ...).
     int (*lock)(int fd, int cmd, struct flock* lock);
+    int (*fdatasync)(int fd);
 };
 
 extern SystemCalls system_calls;

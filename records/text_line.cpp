@@ -51,7 +51,7 @@ void put_line(const std::string& file_name, long n, std::string_view text) {
 
 void append_line(const std::string& file_name, std::string_view text) {
     RecordFile file(file_name, TextLine::size);
-    put_line(file, file.count() + 1, text);
+    file.append(fixed_text(text, TextLine::size));
     file.close();
 }
 

@@ -12,7 +12,8 @@ const char help[] =
     "usage: tidyup [--help | --version]\n"
     "Maintenance of the game in the current directory: deletes the day files of every\n"
     "day but today (01.dat to 31.dat) and packs mail.dat, dropping the messages whose\n"
-    "From field is blank. Shows nothing when it succeeds.\n";
+    "From field is blank. Shows nothing when it succeeds; reports each failure, does the\n"
+    "rest, and exits 1. Started as root, it runs as the owner of the game directory.\n";
 
 int print(const char* text) {
     std::cout << text << std::flush;
@@ -32,10 +33,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        tidyup::run();
+        tidyup::become_directory_owner();
     } catch (const std::exception& e) {
         std::cerr << "tidyup: " << e.what() << '\n';
         return 1;
     }
-    return 0;
+    // Each failure is told as it comes; the run does all the rest it can.
+    const bool all =
+        tidyup::run([](const std::exception& e) { std::cerr << "tidyup: " << e.what() << '\n'; });
+    return all ? 0 : 1;
 }

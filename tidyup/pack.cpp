@@ -13,9 +13,15 @@ long pack_mail() {
     });
 }
 
-void run() {
-    purge_day_files(records::day_file_name());
-    pack_mail();
+bool run(const Report& report) {
+    bool all = purge_day_files(records::day_file_name(), report);
+    try {
+        pack_mail();
+    } catch (const std::exception& e) {
+        report(e);
+        all = false;
+    }
+    return all;
 }
 
 }  // namespace tidyup

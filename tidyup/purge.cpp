@@ -12,20 +12,34 @@
 
 namespace tidyup {
 
-void purge_day_files(const std::string& today) {
-    const std::vector<std::string> entries = records::directory_entries();
+bool purge_day_files(const std::string& today, const Report& report) {
+    bool all = true;
     const std::string keep = records::lower_case(today);
-    for (int day = 1; day <= 31; ++day) {
-        const std::string name = records::day_file_name(day);
-        if (name == keep) continue;
-        // A missing day file is no error; every spelling of the name goes.
-        for (const std::string& entry : entries) {
-            if (records::lower_case(entry) != name) continue;
-            if (records::system_calls.unlink(AT_FDCWD, entry.c_str()) != 0 && errno != ENOENT)
-                throw records::FileError(entry, errno);
+    try {
+        const std::vector<std::string> entries = records::directory_entries();
+        for (int day = 1; day <= 31; ++day) {
+            const std::string name = records::day_file_name(day);
+            if (name == keep) continue;
+            // A missing day file is no error; every spelling of the name goes.
+            for (const std::string& entry : entries) {
+                if (records::lower_case(entry) != name) continue;
+                if (records::system_calls.unlink(AT_FDCWD, entry.c_str()) != 0 && errno != ENOENT) {
+                    report(records::FileError(entry, errno));
+                    all = false;
+                }
+            }
         }
+    } catch (const records::FileError& e) {
+        report(e);
+        all = false;
     }
-    records::RecordFile(today, records::TextLine::size, records::Access::read_only).close();
+    try {
+        records::RecordFile(today, records::TextLine::size, records::Access::read_only).close();
+    } catch (const records::FileError& e) {
+        report(e);
+        all = false;
+    }
+    return all;
 }
 
 }  // namespace tidyup

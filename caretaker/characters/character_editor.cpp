@@ -214,7 +214,7 @@ void add_character(const EditorSettings& settings, EditorState& state) {
     // The file the list shows, under the same name: with two spellings of it in the directory
     // (sysbunch.dat and sysbunch.DAT), another spelling could name the other file.
     records::RecordFile file(settings.file_name, records::Character::size);
-    records::write_record(file, file.count() + 1, c);
+    file.append(c.encode());
     file.close();
     ++state.count;
 }

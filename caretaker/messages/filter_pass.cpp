@@ -35,14 +35,16 @@ long filter_line_file(const std::string& name) {
                   block.begin() + static_cast<std::ptrdiff_t>(wanted), ' ');
         for (long i = 0; i < lines; ++i) {
             std::span<char> line(block.data() + i * line_size, line_size);
-            if (mask_profanity(line)) {
-                file.file().write_at(offset + i * static_cast<std::int64_t>(line_size),
-                                     std::string_view(line.data(), line.size()));
+            // A line to mask is read again and masked under the lock, so that a line another
+            // program replaced since the block was read is judged as it is now.
+            if (mask_profanity(line) && file.update(first + i, [](std::string& now) {
+                    return mask_profanity(std::span<char>(now.data(), now.size()));
+                }))
                 ++changed;
-            }
             bar.show(filter_progress(first + i, n));
         }
     }
+    if (changed > 0) file.sync();
     file.close();
     return changed;
 }

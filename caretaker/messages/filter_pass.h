@@ -1,5 +1,6 @@
 // The profanity filter over a whole line file: each line is read, masked and, when it
-// changed, written back as its record at once, and the progress bar moves after each line.
+// changed, read again, masked and written back under the file's lock at once, and the
+// progress bar moves after each line; the file is flushed to disk once at the end.
 // The file stays open for the pass and is read in blocks of about 1 MiB, so memory stays
 // flat however long it is. The box and the bar are drawn by the caller's dialog.
 #pragma once

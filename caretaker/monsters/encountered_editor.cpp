@@ -76,7 +76,7 @@ void add_monster(const ListState& state) {
     records::Monster monster = records::Monster::decode(state.last_drawn);
     monster.name = records::fixed_text(name, records::Monster::name_width);
     records::RecordFile file(file_name, records::Monster::size);
-    file.write(file.count() + 1, monster.encode());
+    file.append(monster.encode());
     file.close();
 }
 

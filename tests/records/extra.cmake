@@ -14,3 +14,12 @@ target_link_libraries(replace_probe PRIVATE records)
 if(TARGET records_tests)
     add_dependencies(records_tests replace_probe)
 endif()
+
+# The probe of the race tests: a rewrite, an append or a record write as a program.
+add_executable(record_probe ${CMAKE_CURRENT_LIST_DIR}/record_probe.cpp)
+target_link_libraries(record_probe PRIVATE records)
+foreach(t records_tests caretaker_tests)
+    if(TARGET ${t})
+        add_dependencies(${t} record_probe)
+    endif()
+endforeach()

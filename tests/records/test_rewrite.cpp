@@ -86,6 +86,7 @@ const SystemCalls faulty = {
     [](int fd, int cmd, struct flock* l) {
         return hit("lock") || interrupt() ? -1 : real_system_calls.lock(fd, cmd, l);
     },
+    [](int fd) { return hit("fdatasync") || interrupt() ? -1 : real_system_calls.fdatasync(fd); },
 };
 
 class RewriteTest : public ::testing::Test {
@@ -193,34 +194,49 @@ TEST_F(RewriteTest, DirectoryFlushFailureReportedAfterRename) {
     EXPECT_EQ(names(), std::vector<std::string>{"mail.dat"});
 }
 
-// The new file gets the original's owner and group; when it cannot, nothing is replaced.
+// The new file gets the original's owner and group; when it cannot, nothing is replaced and
+// the message says which of the two could not be kept.
 TEST_F(RewriteTest, OwnerKeptOrRewriteRefused) {
     if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
-    for (bool fchown_fails : {false, true}) {
-        SCOPED_TRACE(fchown_fails ? "fchown fails" : "fchown works");
+    struct Case {
+        uid_t uid;
+        gid_t gid;
+        bool fchown_fails;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{4321, 4322, false, ""},
+             Case{4321, 4322, true,
+                  "mail.dat: cannot keep its owner and group: run as the game's user or as root"},
+             Case{4321, 0, true,
+                  "mail.dat: cannot keep its owner: run as the game's user or as root"},
+             Case{0, 4322, true,
+                  "mail.dat: cannot keep its group: run as the game's user or as root"},
+         }) {
+        SCOPED_TRACE(std::to_string(c.uid) + ":" + std::to_string(c.gid) +
+                     (c.fchown_fails ? " fchown fails" : " fchown works"));
         write_file("mail.dat", original(3));
-        ASSERT_EQ(chown("mail.dat", 4321, 4322), 0);
+        ASSERT_EQ(chown("mail.dat", c.uid, c.gid), 0);
         ASSERT_EQ(chmod("mail.dat", 0640), 0);
         struct stat before;
         ASSERT_EQ(stat("mail.dat", &before), 0);
-        fault = Fault{fchown_fails ? "fchown" : "", 1, EPERM};
-        if (fchown_fails) {
+        fault = Fault{c.fchown_fails ? "fchown" : "", 1, EPERM};
+        if (c.fchown_fails) {
             try {
                 pack();
                 ADD_FAILURE() << "the rewrite went on without the owner";
             } catch (const FileError& e) {
-                EXPECT_STREQ(e.what(),
-                             "mail.dat: cannot keep its owner: run as the game's user or as root");
+                EXPECT_STREQ(e.what(), c.message);
             }
         } else {
             EXPECT_EQ(pack(), 2);
         }
         struct stat after;
         ASSERT_EQ(stat("mail.dat", &after), 0);
-        EXPECT_EQ(read_file("mail.dat"), fchown_fails ? original(3) : packed(3));
-        EXPECT_EQ(after.st_ino == before.st_ino, fchown_fails);
-        EXPECT_EQ(after.st_uid, 4321u);
-        EXPECT_EQ(after.st_gid, 4322u);
+        EXPECT_EQ(read_file("mail.dat"), c.fchown_fails ? original(3) : packed(3));
+        EXPECT_EQ(after.st_ino == before.st_ino, c.fchown_fails);
+        EXPECT_EQ(after.st_uid, c.uid);
+        EXPECT_EQ(after.st_gid, c.gid);
         EXPECT_EQ(after.st_mode & 07777, 0640u);
         EXPECT_EQ(names(), std::vector<std::string>{"mail.dat"});
     }

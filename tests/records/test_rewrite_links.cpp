@@ -113,7 +113,10 @@ TEST_F(RewriteLinks, DirectorySwappedDuringTheRewriteCannotRedirectIt) {
     away = outside;
     system_calls.open = [](int dir, const char* path, int flags, mode_t mode) {
         static bool swapped = false;
-        if (!swapped && std::string_view(path).ends_with("tmail.tmp")) {
+        // The scratch file is made with no name (O_TMPFILE) or, where it cannot be, by name.
+        const bool scratch = (flags & O_TMPFILE) == O_TMPFILE ||
+                             std::string_view(path).find("tmail.tmp") != std::string_view::npos;
+        if (!swapped && scratch) {
             swapped = true;
             fs::rename(in / "sub", in / "moved");
             fs::create_directory_symlink(away, in / "sub");

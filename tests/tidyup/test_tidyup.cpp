@@ -32,6 +32,10 @@ std::string mail(const std::string& to, const std::string& from, char body = 'm'
     return m.encode();
 }
 
+void fail_on_report(const std::exception& e) {
+    ADD_FAILURE() << "reported: " << e.what();
+}
+
 class TidyupTest : public ::testing::Test {
   protected:
     testutil::TempDir dir;
@@ -60,7 +64,7 @@ TEST_F(TidyupTest, PurgeKeepsOnlyToday) {
         write_file("7.dat", "not a day file");
         write_file("32.dat", "not a day file");
         records::set_fixed_date(c.date);
-        tidyup::run();
+        EXPECT_TRUE(tidyup::run(fail_on_report));
         EXPECT_EQ(names(),
                   (std::set<std::string>{c.today, "rn.dat", "7.dat", "32.dat", "mail.dat"}));
         EXPECT_EQ(read_file(c.today), c.all_present ? records::fixed_text("> day", 75) : "");
@@ -71,7 +75,7 @@ TEST_F(TidyupTest, PurgeRemovesEverySpelling) {
     write_file("05.DAT", "x");
     write_file("05.dat", "y");
     write_file("07.Dat", "today");
-    tidyup::purge_day_files("07.dat");
+    EXPECT_TRUE(tidyup::purge_day_files("07.dat", fail_on_report));
     EXPECT_EQ(names(), std::set<std::string>{"07.Dat"});
     EXPECT_EQ(read_file("07.Dat"), "today");
 }

@@ -1,0 +1,46 @@
+// Probe for the race tests: one record-file operation as a program of its own, in the current
+// directory; a file error is reported as a program reports it.
+//   record_probe rewrite FILE SCRATCH SIZE DROP   rewrites FILE without the records whose
+//                                                 first byte is DROP
+//   record_probe append FILE SIZE FILL             appends a record of FILL repeated
+//   record_probe put FILE SIZE N FILL              writes record N as FILL repeated
+#include <iostream>
+#include <string>
+
+#include "records/record_file.h"
+#include "records/rewrite.h"
+
+namespace {
+
+// `fill` repeated and cut to `size` bytes.
+std::string repeated(const std::string& fill, std::size_t size) {
+    std::string bytes;
+    while (bytes.size() < size) bytes += fill;
+    return bytes.substr(0, size);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    try {
+        if (command == "rewrite" && argc == 6) {
+            const char drop = argv[5][0];
+            records::rewrite_records(argv[2], argv[3], std::stoul(argv[4]),
+                                     [&](std::string_view r) { return r[0] != drop; });
+        } else if (command == "append" && argc == 5) {
+            const std::size_t size = std::stoul(argv[3]);
+            records::RecordFile(argv[2], size).append(repeated(argv[4], size));
+        } else if (command == "put" && argc == 6) {
+            const std::size_t size = std::stoul(argv[3]);
+            records::RecordFile(argv[2], size).write(std::stol(argv[4]), repeated(argv[5], size));
+        } else {
+            std::cerr << "usage: record_probe rewrite|append|put ...\n";
+            return 2;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "record_probe: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,138 @@
+// The built tidyup against what the game directory holds and who owns it: a bad day file does
+// not stop the rest of the run; started as root it runs as the directory's owner; links are
+// followed only by the owner rule; a read-only mail.dat is refused, by two runs at once.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "records/text_line.h"
+#include "util/mail_records.h"
+#include "util/processes.h"
+#include "util/run_program.h"
+#include "util/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::mail_record;
+using testutil::read_file;
+using testutil::write_file;
+
+const std::string tidyup_bin = ORVANE_BIN_DIR "/tidyup";
+
+// Two day files that are not today's, whatever today is.
+std::pair<std::string, std::string> other_days() {
+    const std::string today = records::day_file_name();
+    std::vector<std::string> days;
+    for (const char* d : {"01.dat", "02.dat", "03.dat"})
+        if (d != today) days.push_back(d);
+    return {days[0], days[1]};
+}
+
+const std::string old_mail = mail_record("ANN", "BOB", 'a') + mail_record("ANN", "", 'b');
+const std::string packed_mail = mail_record("ANN", "BOB", 'a');
+
+// The uid and gid of `nobody`, or nothing when there is none or the tests are not root.
+std::optional<std::pair<uid_t, gid_t>> nobody() {
+    if (geteuid() != 0) return std::nullopt;
+    const passwd* user = getpwnam("nobody");
+    if (!user) return std::nullopt;
+    return std::pair{user->pw_uid, user->pw_gid};
+}
+
+TEST(TidyupRun, ADirectoryNamedLikeADayFileStopsNothingElse) {
+    testutil::TempDir dir;
+    const auto [bad, other] = other_days();
+    fs::create_directory(dir / bad);
+    write_file(dir / other, std::string(75, 'n'));
+    write_file(dir / "mail.dat", old_mail);
+    const testutil::RunResult r = testutil::run_program({tidyup_bin}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tidyup: " + bad + ": Is a directory\n");
+    EXPECT_TRUE(fs::is_directory(dir / bad));
+    EXPECT_FALSE(fs::exists(dir / other));
+    EXPECT_EQ(read_file(dir / "mail.dat"), packed_mail);
+}
+
+// Root's run in a directory of the board's user works as that user: the files it creates
+// are the user's. In a directory of root's it stays root.
+TEST(TidyupRun, AsRootRunsAsTheOwnerOfTheGameDirectory) {
+    const auto user = nobody();
+    if (!user) GTEST_SKIP() << "needs root and a user named nobody";
+    for (bool owned_by_user : {true, false}) {
+        SCOPED_TRACE(owned_by_user ? "the board's directory" : "root's directory");
+        testutil::TempDir dir;
+        write_file(dir / "mail.dat", old_mail);
+        if (owned_by_user) {
+            ASSERT_EQ(chown(dir.path().c_str(), user->first, user->second), 0);
+            ASSERT_EQ(chown((dir / "mail.dat").c_str(), user->first, user->second), 0);
+        }
+        const testutil::RunResult r = testutil::run_program({tidyup_bin}, dir.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(read_file(dir / "mail.dat"), packed_mail);
+        struct stat today;
+        ASSERT_EQ(stat((dir / records::day_file_name()).c_str(), &today), 0);
+        EXPECT_EQ(today.st_uid, owned_by_user ? user->first : 0u);
+        EXPECT_EQ(today.st_gid, owned_by_user ? user->second : 0u);
+    }
+}
+
+// As root in root's game directory: a link of nobody's to a root-only file is refused and the
+// file untouched; mail shared over a link of nobody's to nobody's file is packed, the link kept.
+TEST(TidyupRun, LinksFollowedOnlyByTheOwnerRule) {
+    const auto user = nobody();
+    if (!user) GTEST_SKIP() << "needs root (to own links as another user) and a user nobody";
+    testutil::TempDir dir, outside;
+    write_file(outside / "secret", old_mail);
+    ASSERT_EQ(chmod((outside / "secret").c_str(), 0600), 0);
+    fs::create_symlink(outside / "secret", dir / "mail.dat");
+    ASSERT_EQ(lchown((dir / "mail.dat").c_str(), user->first, user->second), 0);
+    testutil::RunResult r = testutil::run_program({tidyup_bin}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tidyup: mail.dat: refused: a link owned by another user\n");
+    EXPECT_EQ(read_file(outside / "secret"), old_mail);
+
+    fs::remove(dir / "mail.dat");
+    fs::create_directory(outside / "shared");
+    write_file(outside / "shared" / "mail.dat", old_mail);
+    for (const fs::path& p : {outside / "shared", outside / "shared" / "mail.dat"})
+        ASSERT_EQ(chown(p.c_str(), user->first, user->second), 0);
+    fs::create_symlink(outside / "shared" / "mail.dat", dir / "mail.dat");
+    ASSERT_EQ(lchown((dir / "mail.dat").c_str(), user->first, user->second), 0);
+    r = testutil::run_program({tidyup_bin}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "mail.dat"));
+    EXPECT_EQ(read_file(outside / "shared" / "mail.dat"), packed_mail);
+    struct stat st;
+    ASSERT_EQ(stat((outside / "shared" / "mail.dat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, user->first);
+}
+
+// Two runs at once on a mail.dat its user made read-only: both say so, neither touches it.
+// As root the runs become the directory's owner, nobody, for whom the file is read-only too.
+TEST(TidyupRun, TwoRunsOnAReadOnlyMailFileBothRefuseIt) {
+    testutil::TempDir dir;
+    write_file(dir / "mail.dat", old_mail);
+    ASSERT_EQ(chmod((dir / "mail.dat").c_str(), 0444), 0);
+    if (geteuid() == 0) {
+        const auto user = nobody();
+        if (!user) GTEST_SKIP() << "as root, needs a user nobody to own the game directory";
+        for (const fs::path& p : {dir.path(), dir / "mail.dat"})
+            ASSERT_EQ(chown(p.c_str(), user->first, user->second), 0);
+    }
+    testutil::TempDir logs;
+    const pid_t a = testutil::start_program({tidyup_bin}, dir.path(), logs / "a");
+    const pid_t b = testutil::start_program({tidyup_bin}, dir.path(), logs / "b");
+    EXPECT_EQ(testutil::wait_program(a), 1);
+    EXPECT_EQ(testutil::wait_program(b), 1);
+    for (const char* log : {"a", "b"})
+        EXPECT_EQ(read_file(logs / log), "tidyup: mail.dat: Permission denied\n") << log;
+    EXPECT_EQ(read_file(dir / "mail.dat"), old_mail);
+    struct stat st;
+    ASSERT_EQ(stat((dir / "mail.dat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_FALSE(fs::exists(dir / "tmail.tmp"));
+}
+
+}  // namespace
