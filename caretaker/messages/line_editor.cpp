@@ -7,7 +7,10 @@
 #include "caretaker/messages/filter_pass.h"
 #include "caretaker/messages/list_window.h"
 #include "caretaker/messages/progress.h"
+#include "caretaker/shell/changed_elsewhere.h"
 #include "kit/console.h"
+#include "records/field.h"
+#include "records/held_record.h"
 #include "records/text_line.h"
 
 namespace caretaker::messages {
@@ -54,7 +57,8 @@ struct LineEditorState {
     std::string file_name;
     long known = 0;
     ListWindow window;
-    std::string selected;
+    long selected_number = 0;  // the line under the highlight at the last redraw; 0: none
+    std::string selected;      // its 75 characters as drawn
 };
 
 void show_full_screen(const LineEditorSettings& settings) {
@@ -81,6 +85,7 @@ void draw_list(const LineEditorSettings& settings, LineEditorState& state) {
     draw_list_frame();
     draw_help_lines(settings);
     w.shown = records::line_count(state.file_name);
+    state.selected_number = 0;
     for (long i = w.top; i <= w.top + window_rows - 1; ++i) {
         const int k = static_cast<int>(i - w.top + 1);
         move_to(screen, 9 + k, 3);
@@ -88,6 +93,7 @@ void draw_list(const LineEditorSettings& settings, LineEditorState& state) {
         if (k == w.row) {
             set_colours(screen, list_foreground, list_highlight_background);
             state.selected = line;
+            state.selected_number = i <= w.shown ? i : 0;
             print_highlighted(line);
         } else {
             set_colours(screen, list_foreground, list_background);
@@ -142,9 +148,18 @@ void edit_line(const LineEditorSettings& settings, LineEditorState& state) {
             text_at(23, 3, 15, 4, marker + std::string(74, ' '));
         typed = read_typed_line();
     } while (typed == Typed::too_short);
-    if (typed == Typed::accepted)
-        records::replace_line(state.file_name, state.selected,
-                              stored_text(settings.replace_rule, kit::last_key, state.selected));
+    // The line under the highlight is replaced, wherever another program may have moved it;
+    // an empty list offers a blank row that no line stands on.
+    if (typed != Typed::accepted || state.selected_number == 0) return;
+    const std::string replacement = records::fixed_text(
+        stored_text(settings.replace_rule, kit::last_key, state.selected), records::TextLine::size);
+    records::RecordFile file(state.file_name, records::TextLine::size);
+    long n = state.selected_number;
+    if (!records::write_held(file, n, state.selected, replacement)) {
+        show_changed_elsewhere();
+        return;
+    }
+    file.close();
 }
 
 void filter_profanity(LineEditorState& state) {

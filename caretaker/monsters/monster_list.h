@@ -35,8 +35,9 @@ struct ListSettings {
 
 struct ListState {
     ListWindow window;
-    long count = 0;        // records in the file, taken at each drawing
-    std::string selected;  // the name field under the highlight; empty when no record is there
+    long count = 0;              // records in the file, taken at each drawing
+    long selected = 0;           // the record under the highlight; 0 when no record is there
+    std::string selected_bytes;  // its bytes as drawn
     // The bytes of the last record drawn; at first a record of zero numbers and blank texts.
     std::string last_drawn = records::Monster{}.encode();
 };

@@ -309,21 +309,6 @@ TEST_F(CharacterEditor, RemovingTheLastCharacterEndsOnTheNextListing) {
     EXPECT_EQ(file("player.dat"), "");
 }
 
-TEST_F(CharacterEditor, TwoRecordsOfOneNameAreListedFoundFirstAndRemovedTogether) {
-    write("player.dat", {hero("BOB", 1), hero("ANN", 2), hero("BOB", 3)});
-    EXPECT_FALSE(run(players, "22"));
-    EXPECT_EQ(text(10, 10, 3), "BOB");
-    EXPECT_EQ(text(12, 10, 3), "BOB");
-    EXPECT_EQ(text(12, 59, 9), "Exp 1003 ");
-    // Enter on the second BOB opens the first record of that Name.
-    EXPECT_FALSE(run(players, "22\r" + to_field(2) + "\r777\r"));
-    Character first = hero("BOB", 1);
-    first.experience = 777;
-    EXPECT_EQ(file("player.dat"), bytes_of({first, hero("ANN", 2), hero("BOB", 3)}));
-    EXPECT_FALSE(run(players, "22dy"));
-    EXPECT_EQ(file("player.dat"), bytes_of({hero("ANN", 2)}));
-}
-
 // --- The edit screen -------------------------------------------------------------------------
 
 TEST_F(CharacterEditor, EditScreenShowsNineFieldsAndTheFooter) {

@@ -190,7 +190,7 @@ TEST_F(EncounteredEditor, RenameShowsTheSelectedName) {
     EXPECT_EQ(s.row_text(22).substr(5, 45), "Enter New Monster Name (3 characters minimum)");
 }
 
-TEST_F(EncounteredEditor, RenameChangesOnlyTheNameOfTheFirstWithTheSelectedName) {
+TEST_F(EncounteredEditor, RenameChangesOnlyTheNameOfTheHighlightedRecord) {
     const std::vector<Monster> list = {sample_monster("Twin", 1), sample_monster("Other", 2),
                                        sample_monster("Twin", 3)};
     struct Case {
@@ -199,7 +199,7 @@ TEST_F(EncounteredEditor, RenameChangesOnlyTheNameOfTheFirstWithTheSelectedName)
         std::string name;
     };
     const Case cases[] = {
-        {"22\rGhoul\r", 0, "Ghoul"},  // the second Twin renames the first
+        {"22\rGhoul\r", 2, "Ghoul"},  // the second Twin, not the first
         {"\rGhoul\r", 0, "Ghoul"},
         {"2eGhoul\r", 1, "Ghoul"},
         {"2Eno\rThirty characters long, or so\r", 1, "Thirty characters lo"},

@@ -302,12 +302,12 @@ TEST_F(RulingEditor, TypedTextShowsPromptAndSample) {
     }
 }
 
-TEST_F(RulingEditor, EditingEitherOfTwoSameNamesChangesTheFirst) {
+TEST_F(RulingEditor, EditingTheSecondOfTwoSameNamesChangesTheSecond) {
     std::vector<Monster> list = {sample_monster("Twin", 1), sample_monster("Other", 2),
                                  sample_monster("Twin", 3)};
     write(list);
     EXPECT_FALSE(run("22\r\r2\r"));  // the third record, Level 9
-    list[0].level = 9;
+    list[2].level = 9;
     EXPECT_EQ(testutil::read_file(dir / "monster.dat"), testutil::monster_file_bytes(list));
 }
 
