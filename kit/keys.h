@@ -8,6 +8,13 @@
 
 namespace kit {
 
+// The page keys, which no typed character stands for: the decoder gives these control codes
+// for them (and drops the bytes 28 to 31 when the terminal sends them as they are).
+inline constexpr unsigned char key_page_up = 28;
+inline constexpr unsigned char key_page_down = 29;
+inline constexpr unsigned char key_home = 30;
+inline constexpr unsigned char key_end = 31;
+
 // The keyboard went away (stdin closed, terminal hung up). Programs end cleanly on it.
 struct EndOfInput : std::runtime_error {
     EndOfInput() : std::runtime_error("end of input") {}

@@ -148,14 +148,14 @@ void draw_list_row(const EditorSettings& settings, int row, const records::Chara
 
 // Draws the list screen; false when there is no character to list.
 bool draw_list_screen(const EditorSettings& settings, EditorState& state) {
-    keep_window_on_records(state.list, state.count);
-    kit::draw_list_frame();
-    draw_list_help(settings);
-    if (state.count == 0) return false;
     records::RecordFile file(settings.file_name, records::Character::size,
                              records::Access::read_only);
     state.count = file.count();
+    keep_window_on_records(state.list, state.count);
+    kit::draw_list_frame();
+    draw_list_help(settings);
     state.chosen = 0;
+    if (state.count == 0) return false;
     for (int row = 1; row <= window_rows && state.list.top + row - 1 <= state.count; ++row) {
         const long n = state.list.top + row - 1;
         const std::string bytes = file.read(n);
@@ -239,13 +239,10 @@ void character_editor(const EditorSettings& settings) {
             return;
         }
         kit::wait_key();
-        switch (key_pressed()) {
-            case '8':
-                list_up(state.list);
-                break;
-            case '2':
-                list_down(state.list, state.count);
-                break;
+        const char key = key_pressed();
+        if (move_in_list(state.list, state.count, nine_row_list, static_cast<unsigned char>(key)))
+            continue;
+        switch (key) {
             case 'D':
                 remove_character(settings, state);
                 break;

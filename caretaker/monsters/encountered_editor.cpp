@@ -28,7 +28,7 @@ constexpr Piece list_footer[] = {
 };
 
 constexpr ListSettings list_settings{
-    file_name, "  ENCOUNTERED MONSTERS  EDITOR  ", 32, "", 9, list_footer,
+    file_name, "  ENCOUNTERED MONSTERS  EDITOR  ", 32, "", nine_row_list, list_footer,
 };
 
 constexpr Piece name_request[] = {
@@ -102,19 +102,17 @@ void rename_monster(const ListState& state) {
 
 void encountered_monsters_editor() {
     ListState state;
-    const long scroll_limit = records::RecordFile(file_name, records::Monster::size).count();
     bool banner = true;
     for (;;) {
         if (banner) show_list_banner(list_settings);
         banner = false;
         draw_list(list_settings, state);
-        switch (read_key()) {
-            case '8':
-                move_up(state.window);
-                break;
-            case '2':
-                move_down(state.window, list_settings.highlight_rows, scroll_limit);
-                break;
+        // The scroll limit is the count of this drawing, so added monsters can be reached.
+        const char key = read_key();
+        if (move_in_list(state.window, state.count, list_settings.movement,
+                         static_cast<unsigned char>(key)))
+            continue;
+        switch (key) {
             case 'A':
                 add_monster(state);
                 banner = true;

@@ -15,12 +15,12 @@ void show_list_banner(const ListSettings& settings) {
 }
 
 void draw_list(const ListSettings& settings, ListState& state) {
-    keep_window_full(state.window, state.count);
+    records::RecordFile file(settings.file, records::Monster::size);
+    state.count = file.count();
+    keep_window_on_records(state.window, state.count);
     kit::draw_list_frame();
     draw_pieces(settings.footer);
 
-    records::RecordFile file(settings.file, records::Monster::size);
-    state.count = file.count();
     state.selected = 0;
     const long last = std::min(state.count, state.window.top + 8);
     for (long n = state.window.top; n <= last; ++n) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "caretaker/monsters/window_rules.h"
+#include "caretaker/shell/list_window.h"
 #include "records/monster.h"
 
 namespace caretaker::monsters {
@@ -29,7 +30,7 @@ struct ListSettings {
     const char* title;
     int name_column;
     const char* after_name;  // drawn after each name field
-    int highlight_rows;      // the rows of the window the highlight moves over
+    ListMovement movement;   // how the highlight and the window move
     std::span<const Piece> footer;
 };
 
@@ -43,8 +44,8 @@ struct ListState {
 };
 
 void show_list_banner(const ListSettings& settings);
-// Keeps the window full, draws the frame, the footer and the names, and takes the count,
-// the selected name and the last record drawn.
+// Takes the count, keeps the window on the records, draws the frame, the footer and the
+// names, and takes the selected record and the last record drawn.
 void draw_list(const ListSettings& settings, ListState& state);
 
 // Shared drawing steps of the monster screens.

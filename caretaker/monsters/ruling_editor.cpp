@@ -27,7 +27,7 @@ constexpr Piece list_footer[] = {
 };
 
 constexpr ListSettings list_settings{
-    file_name, "     RULING MONSTER  EDITOR     ", 30, " ", 5, list_footer,
+    file_name, "     RULING MONSTER  EDITOR     ", 30, " ", five_row_list, list_footer,
 };
 
 constexpr Piece edit_footer[] = {
@@ -134,13 +134,11 @@ void ruling_monster_editor() {
         if (banner) show_list_banner(list_settings);
         banner = false;
         draw_list(list_settings, state);
-        switch (read_key()) {
-            case '8':
-                move_up(state.window);
-                break;
-            case '2':
-                move_down(state.window, list_settings.highlight_rows, state.count);
-                break;
+        const char key = read_key();
+        if (move_in_list(state.window, state.count, list_settings.movement,
+                         static_cast<unsigned char>(key)))
+            continue;
+        switch (key) {
             case 'E':
             case 13:
                 // A row without a record under the highlight has nothing to edit.

@@ -89,18 +89,19 @@ TEST_F(RulingEditor, WindowFollowsTheKeys) {
     };
     const Case cases[] = {
         {1, "", "Monster 01", "Monster 01"},
-        {1, "2", "Monster 01", ""},
-        {1, "2222222", "Monster 01", ""},
-        {1, "22228888", "Monster 01", "Monster 01"},
+        {1, "2", "Monster 01", "Monster 01"},  // the highlight stays on the records
+        {1, "2222222", "Monster 01", "Monster 01"},
         {1, "8888", "Monster 01", "Monster 01"},
         {6, "2222", "Monster 01", "Monster 05"},
-        {6, std::string(12, '2'), "Monster 01", "Monster 05"},
+        {6, std::string(12, '2'), "Monster 01", "Monster 06"},
         {20, "22222", "Monster 02", "Monster 06"},
         {20, std::string(15, '2'), "Monster 12", "Monster 16"},
-        {20, std::string(30, '2'), "Monster 12", "Monster 16"},
-        {20, std::string(30, '2') + "8888", "Monster 12", "Monster 12"},
-        {20, std::string(30, '2') + "88888", "Monster 11", "Monster 11"},
-        {20, std::string(30, '2') + "8Z?", "Monster 12", "Monster 15"},
+        // Below the fifth row once the window can scroll no further: 17 to 20 in reach.
+        {20, std::string(19, '2'), "Monster 12", "Monster 20"},
+        {20, std::string(30, '2'), "Monster 12", "Monster 20"},
+        {20, std::string(30, '2') + "8888", "Monster 12", "Monster 16"},
+        {20, std::string(30, '2') + std::string(9, '8'), "Monster 11", "Monster 11"},
+        {20, std::string(30, '2') + "8Z?", "Monster 12", "Monster 19"},
     };
     for (const Case& c : cases) {
         write(numbered_monsters(c.records));
@@ -312,8 +313,8 @@ TEST_F(RulingEditor, EditingTheSecondOfTwoSameNamesChangesTheSecond) {
 }
 
 // Enter on a row below the last record opens nothing and writes nothing.
-TEST_F(RulingEditor, EnterOnARowWithoutARecordDoesNothing) {
-    const std::vector<Monster> list = numbered_monsters(1);
+TEST_F(RulingEditor, EnterOnAnEmptyListDoesNothing) {
+    const std::vector<Monster> list = {};
     write(list);
     EXPECT_FALSE(run("2\r\rE\r"));
     EXPECT_EQ(kit::screen.cell(9, 2).fg, 4);  // still the list
