@@ -187,7 +187,6 @@ TEST_F(RulingEditor, ChangesAreWrittenAtOnceIntoTheirBytes) {
         {"\r\r222\r", 20, 4, int32(11)},
         {"\r\r8\r", 20, 4, int32(16)},               // the picker wraps
         {"\r2\r22\r", 24, 4, int32(100 + 2 + 100)},  // HitPts 102: window 102 to 502
-        {"\r2\rX2\r", 24, 4, int32(152)},            // X does nothing in a value window
         {"\r22\r" + std::string(12, '2') + "\r", 28, 4, int32(42 + 8 * 5)},
         {"\r222\r8\r", 32, 4, int32(32 - 5)},
         {"\r2222\rA shrieking howl\r", 36, 40, "A shrieking howl" + std::string(24, ' ')},
@@ -221,6 +220,30 @@ TEST_F(RulingEditor, AbandonedChangesWriteNothing) {
         EXPECT_EQ(testutil::read_file(dir / "monster.dat"), testutil::monster_file_bytes(list))
             << keys;
     }
+}
+
+// X in a value window, also after the window scrolled, leaves the field and the file as they
+// were and draws the edit screen again on the same field.
+TEST_F(RulingEditor, XLeavesEachValueWindowWithTheRecordUnchanged) {
+    Monster m = sample_monster("Ogre", 1);
+    m.hit_points = 9990;  // the window 9600 to 10,000
+    write({m});
+    const std::string before = testutil::read_file(dir / "monster.dat");
+    for (int f = 2; f <= 4; ++f) {
+        for (const std::string& moves : {std::string(""), std::string(12, '2'), std::string("8")}) {
+            const std::string keys = "\r" + std::string(f - 1, '2') + "\r" + moves + "X";
+            EXPECT_FALSE(run(keys)) << keys;
+            EXPECT_EQ(testutil::read_file(dir / "monster.dat"), before) << keys;
+            // The edit screen from its step 2: footer cleared and drawn, field f highlighted.
+            EXPECT_EQ(kit::screen.row_text(22).substr(54, 18), "(X) to Exit & Save") << keys;
+            for (int row = 10; row <= 18; ++row)
+                EXPECT_EQ(kit::screen.cell(row, 4).bg, row == 9 + f ? 1 : 0) << keys << row;
+            EXPECT_EQ(kit::screen.row_text(10).substr(57, 6), " Ogre ") << keys;
+        }
+    }
+    // Enter after X stores nothing either: the same field's window opens again.
+    EXPECT_FALSE(run("\r2\r2X2"));
+    EXPECT_EQ(testutil::read_file(dir / "monster.dat"), before);
 }
 
 TEST_F(RulingEditor, PickerXReturnsToTheListWithoutTheBanner) {
