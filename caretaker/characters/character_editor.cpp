@@ -175,7 +175,6 @@ void show_no_characters(const EditorSettings& settings) {
     blanks_through(30);
     kit::print_text("No players to Edit");
     blanks_through(kit::screen_cols);
-    kit::wait_key();
 }
 
 void draw_removal_box(std::string_view text) {
@@ -236,7 +235,11 @@ void character_editor(const EditorSettings& settings) {
     for (;;) {
         if (!draw_list_screen(settings, state)) {
             show_no_characters(settings);
-            return;
+            if (!settings.adds_characters) {
+                kit::wait_key();
+                return;
+            }
+            // The list is where (A)dd lives: it stays, with nothing to edit or remove.
         }
         kit::wait_key();
         const char key = key_pressed();

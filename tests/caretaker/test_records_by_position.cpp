@@ -153,4 +153,43 @@ TEST_F(RecordsByPosition, LineEditorReplacesTheHighlightedOfTwoEqualLines) {
     }
 }
 
+// An empty sysbunch.dat, and one whose last character was just removed: the list stays and
+// Add writes the first character, with the starting values of a new character.
+TEST_F(RecordsByPosition, EmptySysopsBunchGetsItsFirstCharacterThroughAdd) {
+    const std::string robin = Bytes(205)
+                                  .text(0, 25, "ROBIN")
+                                  .text(25, 25, "ROBIN")
+                                  .text(54, 15, "")
+                                  .number(69, 1000)  // Gold on hand
+                                  .number(73, 1)     // Experience
+                                  .number(77, 1)     // Level
+                                  .number(81, 1)     // Weapon
+                                  .number(85, 17)    // strength rating, bonus, per level
+                                  .number(89, 4)
+                                  .number(93, 13)
+                                  .number(97, 1)  // Armour
+                                  .number(101, 12)
+                                  .number(105, 3)
+                                  .number(109, 9)
+                                  .number(113, 17)  // Hit Points, bonus, per level
+                                  .number(121, 17)
+                                  .number(125, 17)  // Life Pts
+                                  .number(129, 3)   // spell units
+                                  .number(133, 1)   // spare number 1
+                                  .number(145, 1)   // Black Onyx's
+                                  .number(149, 2)   // Blue Diamond's
+                                  .text(157, 20, "")
+                                  .number(185, 24);  // the day stamp: 12-24-2026
+    auto run = [](const std::string& keys) {
+        return testutil::run_screen(caretaker::sysop_bunch_editor, keys);
+    };
+    for (bool removed_last : {false, true}) {
+        write("sysbunch.dat", removed_last ? character("LAST ONE", 9) : "");
+        EXPECT_FALSE(run(std::string(removed_last ? "dy" : "") + "Arobin\r"));
+        EXPECT_EQ(file("sysbunch.dat"), robin);
+        EXPECT_EQ(kit::screen.row_text(10).substr(9, 5), "ROBIN");
+        EXPECT_EQ(kit::screen.row_text(24), std::string(80, ' '));
+    }
+}
+
 }  // namespace
