@@ -82,14 +82,14 @@ bool write_record(Edited& edited) {
     return true;
 }
 
-// The edit screen of the record under the highlight (`number`, as drawn in `bytes`). False
-// when the sysop left the level picker with X, which returns to the list without the banner.
-bool edit_monster(long number, const std::string& bytes) {
+// The edit screen of the record under the highlight (`number`, as drawn in `bytes`); every
+// way out goes back to the list, which draws the banner first.
+void edit_monster(long number, const std::string& bytes) {
     Edited edited{number, bytes, {}};
     {
         records::RecordFile file(file_name, records::Monster::size);
         edited.number = records::find_held(file, number, bytes);
-        if (edited.number == 0) return true;
+        if (edited.number == 0) return;
         edited.monster = records::Monster::decode(bytes);
     }
     int f = 1;
@@ -107,17 +107,17 @@ bool edit_monster(long number, const std::string& bytes) {
                 ++f;
                 break;
             case 'X':
-                return true;
+                return;
             case 13:
                 switch (change_field(f, edited.monster)) {
                     case Change::made:
                         if (write_record(edited)) break;
                         show_changed_elsewhere();
-                        return true;
+                        return;
                     case Change::none:
                         break;
                     case Change::back_to_list:
-                        return false;
+                        return;
                 }
                 clear_footer = true;
                 break;
@@ -142,8 +142,9 @@ void ruling_monster_editor() {
             case 'E':
             case 13:
                 // A row without a record under the highlight has nothing to edit.
-                if (state.selected != 0)
-                    banner = edit_monster(state.selected, state.selected_bytes);
+                if (state.selected == 0) break;
+                edit_monster(state.selected, state.selected_bytes);
+                banner = true;
                 break;
             case 'X':
                 return;

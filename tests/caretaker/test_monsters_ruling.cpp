@@ -246,14 +246,20 @@ TEST_F(RulingEditor, XLeavesEachValueWindowWithTheRecordUnchanged) {
     EXPECT_EQ(testutil::read_file(dir / "monster.dat"), before);
 }
 
-TEST_F(RulingEditor, PickerXReturnsToTheListWithoutTheBanner) {
+// X in the level picker returns as X on the edit screen does: the banner first, then the
+// list, with nothing of the edit screen left behind.
+TEST_F(RulingEditor, PickerXReturnsToTheListWithTheBanner) {
     write(numbered_monsters(2));
-    kit::screen_title = "unchanged";
+    const std::string before = testutil::read_file(dir / "monster.dat");
     EXPECT_FALSE(run("2\r\rX"));
     EXPECT_EQ(highlighted(), "Monster 02");
     EXPECT_EQ(kit::screen.cell(9, 2).fg, 4);
-    // The edit screen's footer is still there where the list footer does not cover it.
-    EXPECT_EQ(kit::screen.row_text(22).substr(62, 10), "xit & Save");
+    EXPECT_EQ(kit::screen.row_text(8).substr(25, 32), "     RULING MONSTER  EDITOR     ");
+    EXPECT_EQ(kit::screen.row_text(22).substr(0, 62),
+              std::string(18, ' ') + " ENTER  to Edit     (X) to exit to Main Menu");
+    EXPECT_EQ(kit::screen.row_text(22).substr(62), std::string(18, ' '));
+    EXPECT_EQ(kit::screen.cell(10, 80).ch, ' ');  // no frame edge left in column 80
+    EXPECT_EQ(testutil::read_file(dir / "monster.dat"), before);
 }
 
 TEST_F(RulingEditor, ValueWindowsShowTheirValuesInTheirForms) {
