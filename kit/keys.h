@@ -8,8 +8,7 @@
 
 namespace kit {
 
-// The page keys, which no typed character stands for: the decoder gives these control codes
-// for them (and drops the bytes 28 to 31 when the terminal sends them as they are).
+// The page keys of the lists: control codes that no typed character stands for.
 inline constexpr unsigned char key_page_up = 28;
 inline constexpr unsigned char key_page_down = 29;
 inline constexpr unsigned char key_home = 30;
