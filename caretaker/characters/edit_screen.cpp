@@ -259,7 +259,10 @@ Outcome field_operation(const Field& field) {
 bool run_field(int f) {
     const Field& field = fields[static_cast<std::size_t>(f - 1)];
     const Outcome outcome = field_operation(field);
-    if (outcome == Outcome::changed_elsewhere) show_changed_elsewhere();
+    if (outcome == Outcome::changed_elsewhere) {
+        show_changed_elsewhere();
+        blank_prompt_area();
+    }
     if (outcome != Outcome::done) return false;
     const bool picker = field.operation == Operation::level ||
                         field.operation == Operation::weapon ||

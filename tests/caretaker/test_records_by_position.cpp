@@ -2,14 +2,18 @@
 // highlight, by its position in the file. The files are built byte by byte from the record
 // layouts (offsets of the character, monster and text-line records), and checked the same way.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "caretaker/characters/character_editor.h"
 #include "caretaker/messages/line_editor.h"
 #include "caretaker/monsters/encountered_editor.h"
 #include "caretaker/monsters/ruling_editor.h"
+#include "kit/console.h"
 #include "records/character_file.h"
 #include "records/date.h"
 #include "util/scripted_screen.h"
@@ -189,6 +193,108 @@ TEST_F(RecordsByPosition, EmptySysopsBunchGetsItsFirstCharacterThroughAdd) {
         EXPECT_EQ(file("sysbunch.dat"), robin);
         EXPECT_EQ(kit::screen.row_text(10).substr(9, 5), "ROBIN");
         EXPECT_EQ(kit::screen.row_text(24), std::string(80, ' '));
+    }
+}
+
+// Keys from a script; before the key at `at` (from 0) is handed out, `elsewhere` runs in
+// another process (a fork of this one), to its end.
+class KeysWithAnotherProcess : public kit::KeySource {
+  public:
+    KeysWithAnotherProcess(std::string keys, std::size_t at, std::function<void()> elsewhere)
+        : keys_(std::move(keys)), at_(at), elsewhere_(std::move(elsewhere)) {}
+    unsigned char next_key() override {
+        if (pos_ == at_) {
+            const pid_t child = fork();
+            if (child == 0) {
+                elsewhere_();
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        if (pos_ >= keys_.size()) throw kit::ScriptEnd();
+        return static_cast<unsigned char>(keys_[pos_++]);
+    }
+
+  private:
+    std::string keys_;
+    std::size_t at_, pos_ = 0;
+    std::function<void()> elsewhere_;
+};
+
+// Another caretaker removes MIRELLE while this one has TILLY (record 4) on its edit screen:
+// the gold goes into TILLY's record, now number 3, and OSWIN HALLOWAY stays.
+TEST_F(RecordsByPosition, EditAfterARemovalElsewhereGoesToTheSameCharacter) {
+    const std::string aldric = character("ALDRIC", 1), mirelle = character("MIRELLE", 2),
+                      oswin = character("OSWIN HALLOWAY", 3), tilly = character("TILLY", 4);
+    write("player.dat", aldric + mirelle + oswin + tilly);
+    KeysWithAnotherProcess keys("222\r22222\r5000\r", 4,
+                                [] { records::remove_by_name("player.dat", "MIRELLE"); });
+    kit::set_key_source(&keys);
+    EXPECT_THROW(caretaker::player_editor(), kit::ScriptEnd);
+    kit::set_key_source(nullptr);
+    EXPECT_EQ(file("player.dat"), aldric + oswin + with(tilly, 69, le32(5000)));
+}
+
+// A record changed elsewhere (by another caretaker) before this editor writes: nothing is
+// written, the notice stands on row 23 until a key, and the editor is back on its list.
+TEST_F(RecordsByPosition, ARecordChangedElsewhereIsNotOverwritten) {
+    const std::string one = character("ALDRIC", 1), two = character("TILLY", 2);
+    const std::string first = monster("Rat", 1), second = monster("Bat", 2);
+    const std::string line1 = "> first line" + std::string(63, ' ');
+    const std::string line2 = "> second line" + std::string(62, ' ');
+    const std::string typed = "a replacement of twenty";
+    struct Case {
+        const char* what;
+        std::function<void()> editor;
+        const char* file;
+        std::string before, elsewhere;  // the file, and the file another program leaves
+        std::string keys;
+        std::size_t at;  // the key before which the other program runs
+    } cases[] = {
+        {"player edit", caretaker::player_editor, "player.dat", one + two,
+         one + with(two, 69, le32(7)), "2\r22222\r5000\r", 2},
+        {"player removal", caretaker::player_editor, "player.dat", one + two,
+         one + with(two, 69, le32(7)), "2dy", 2},
+        {"Sysop's Bunch edit", caretaker::sysop_bunch_editor, "sysbunch.dat", one + two,
+         one + with(two, 25, "TILLY TOO"), "2\r\rMAUD\r", 2},
+        {"ruling edit", caretaker::ruling_monster_editor, "monster.dat", first + second,
+         first + with(second, 24, le32(999)), "2\r\r\r", 2},
+        {"encountered rename", caretaker::encountered_monsters_editor, "emonster.dat",
+         first + second, first + with(second, 24, le32(999)), "2\rGhoul\r", 2},
+        {"news replace", caretaker::messages::news_editor, "24.dat", line1 + line2,
+         line1 + "> changed" + std::string(66, ' '), "2\r" + typed + "\r", 2},
+    };
+    for (const Case& c : cases) {
+        for (bool key_after : {false, true}) {
+            write(c.file, c.before);
+            const std::string name = c.file, after = c.elsewhere;
+            KeysWithAnotherProcess keys(c.keys + (key_after ? "z" : ""), c.at,
+                                        [&] { testutil::write_file(dir / name, after); });
+            kit::screen = kit::Screen{};
+            kit::set_key_source(&keys);
+            EXPECT_THROW(c.editor(), kit::ScriptEnd) << c.what;
+            kit::set_key_source(nullptr);
+            records::current_record = records::CurrentRecord();
+            EXPECT_EQ(file(c.file), c.elsewhere) << c.what;
+            const std::string row23 = kit::screen.row_text(23);
+            if (!key_after) {
+                EXPECT_EQ(row23.substr(2, 56),
+                          " This record was changed elsewhere: nothing was written ")
+                    << c.what;
+                EXPECT_EQ(kit::screen.cell(23, 3).fg, 15) << c.what;
+                EXPECT_EQ(kit::screen.cell(23, 3).bg, 4) << c.what;
+            } else {
+                // Back on the list: the red list frame, the notice gone.
+                EXPECT_EQ(row23.find("changed elsewhere"), std::string::npos) << c.what;
+                EXPECT_EQ(kit::screen.cell(9, 21).ch, 0xCA) << c.what;  // the list frame's tee
+                // Not an edit frame: those have a corner at column 50 or 53.
+                EXPECT_EQ(kit::screen.cell(9, 50).ch, 0xCD) << c.what;
+                EXPECT_EQ(kit::screen.cell(9, 53).ch, 0xCD) << c.what;
+                EXPECT_EQ(kit::screen.cell(9, 21).fg, 4) << c.what;
+            }
+        }
     }
 }
 
