@@ -8,6 +8,12 @@
 
 namespace kit {
 
+// The page keys of the lists: control codes that no typed character stands for.
+inline constexpr unsigned char key_page_up = 28;
+inline constexpr unsigned char key_page_down = 29;
+inline constexpr unsigned char key_home = 30;
+inline constexpr unsigned char key_end = 31;
+
 // The keyboard went away (stdin closed, terminal hung up). Programs end cleanly on it.
 struct EndOfInput : std::runtime_error {
     EndOfInput() : std::runtime_error("end of input") {}

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "caretaker/characters/editor_state.h"
+#include "caretaker/shell/changed_elsewhere.h"
 #include "caretaker/shell/setup_rules.h"
 #include "kit/console.h"
 #include "records/character_file.h"
@@ -147,19 +148,23 @@ void draw_list_row(const EditorSettings& settings, int row, const records::Chara
 
 // Draws the list screen; false when there is no character to list.
 bool draw_list_screen(const EditorSettings& settings, EditorState& state) {
-    keep_window_on_records(state.list, state.count);
-    kit::draw_list_frame();
-    draw_list_help(settings);
-    if (state.count == 0) return false;
     records::RecordFile file(settings.file_name, records::Character::size,
                              records::Access::read_only);
     state.count = file.count();
-    state.chosen_name.clear();
+    keep_window_on_records(state.list, state.count);
+    kit::draw_list_frame();
+    draw_list_help(settings);
+    state.chosen = 0;
+    if (state.count == 0) return false;
     for (int row = 1; row <= window_rows && state.list.top + row - 1 <= state.count; ++row) {
-        const records::Character c = records::read_record(file, state.list.top + row - 1);
+        const long n = state.list.top + row - 1;
+        const std::string bytes = file.read(n);
         const bool highlighted = row == state.list.row;
-        if (highlighted) state.chosen_name = c.name;
-        draw_list_row(settings, row, c, highlighted);
+        if (highlighted) {
+            state.chosen = n;
+            state.chosen_bytes = bytes;
+        }
+        draw_list_row(settings, row, records::Character::decode(bytes), highlighted);
     }
     return true;
 }
@@ -170,7 +175,6 @@ void show_no_characters(const EditorSettings& settings) {
     blanks_through(30);
     kit::print_text("No players to Edit");
     blanks_through(kit::screen_cols);
-    kit::wait_key();
 }
 
 void draw_removal_box(std::string_view text) {
@@ -184,14 +188,16 @@ void draw_removal_box(std::string_view text) {
     print_at(14, 35, 15, 4, "\xC8" + line + "\xBC");
 }
 
+// Removes the one record under the highlight, wherever another program may have moved it.
 void remove_character(const EditorSettings& settings, EditorState& state) {
-    if (state.chosen_name.empty()) return;
+    if (state.chosen == 0) return;
     draw_removal_box(settings.remove_question);
     kit::wait_key();
     if (key_pressed() != 'Y') return;
     draw_removal_box(" D  E  L  E  T  I  N  G     N  O  W ");
     kit::show_progress();  // a large file takes a moment: let the box be seen meanwhile
-    records::remove_by_name(settings.file_name, state.chosen_name);
+    if (!records::remove_record(settings.file_name, state.chosen, state.chosen_bytes))
+        show_changed_elsewhere();
     state.count = records::count_records(settings.file_name);
     state.list.row = 1;
 }
@@ -229,16 +235,17 @@ void character_editor(const EditorSettings& settings) {
     for (;;) {
         if (!draw_list_screen(settings, state)) {
             show_no_characters(settings);
-            return;
+            if (!settings.adds_characters) {
+                kit::wait_key();
+                return;
+            }
+            // The list is where (A)dd lives: it stays, with nothing to edit or remove.
         }
         kit::wait_key();
-        switch (key_pressed()) {
-            case '8':
-                list_up(state.list);
-                break;
-            case '2':
-                list_down(state.list, state.count);
-                break;
+        const char key = key_pressed();
+        if (move_in_list(state.list, state.count, nine_row_list, static_cast<unsigned char>(key)))
+            continue;
+        switch (key) {
             case 'D':
                 remove_character(settings, state);
                 break;

@@ -10,26 +10,6 @@
 
 namespace caretaker {
 
-void keep_window_on_records(ListWindow& window, long count) {
-    if (count > 0 && window.top + (window_rows - 1) >= count)
-        window.top = count - (window_rows - 1);
-    if (window.top < 1) window.top = 1;
-}
-
-void list_up(ListWindow& window) {
-    if (--window.row >= 1) return;
-    window.row = 1;
-    if (window.top > 1) --window.top;
-}
-
-void list_down(ListWindow& window, long count) {
-    // The record below the highlight would pass the last one.
-    if (window.top + window.row > count) return;
-    if (++window.row <= window_rows) return;
-    window.row = window_rows;
-    if (window.top < count) ++window.top;
-}
-
 void keep_fields_in_range(FieldWindow& window, int last_first) {
     if (window.first > last_first) window.first = last_first;
 }

@@ -1,7 +1,7 @@
-// The rules of the character editors that need no screen and no file: the list and field
-// windows, number entries and their rounding, the rating arithmetic of the level, Hit Points,
-// weapon and armour changes, a new Sysop's Bunch character, and the texts fields show as.
-// Rows and record numbers count from 1.
+// The rules of the character editors that need no screen and no file: the field window, number
+// entries and their rounding, the rating arithmetic of the level, Hit Points, weapon and armour
+// changes, a new Sysop's Bunch character, and the texts fields show as. Rows and record numbers
+// count from 1.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +13,6 @@
 
 namespace caretaker {
 
-// The list screen's window: `top` is the record on the first of the nine rows, `row` the
-// highlighted row.
-struct ListWindow {
-    long top = 1;
-    int row = 1;
-};
-
 // The edit screen's window: `first` is the field on the first of the nine rows, `row` the
 // highlighted row.
 struct FieldWindow {
@@ -28,14 +21,6 @@ struct FieldWindow {
 };
 
 constexpr int window_rows = 9;
-
-// Keeps the window on the records: when it reaches past the last record it is moved back
-// so that the last record is on the last row, and never above record 1.
-void keep_window_on_records(ListWindow& window, long count);
-// "8": one row up, scrolling at the first row, never above record 1.
-void list_up(ListWindow& window);
-// "2": one row down unless that passes the last record, scrolling at the last row.
-void list_down(ListWindow& window, long count);
 
 // `last_first` is the highest first field: the field count less 8.
 void keep_fields_in_range(FieldWindow& window, int last_first);

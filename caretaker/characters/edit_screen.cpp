@@ -7,6 +7,7 @@
 #include <string>
 
 #include "caretaker/characters/editor_state.h"
+#include "caretaker/shell/changed_elsewhere.h"
 #include "caretaker/shell/setup_rules.h"
 #include "kit/console.h"
 #include "kit/names.h"
@@ -127,7 +128,18 @@ std::optional<std::int32_t> read_number(const Field& field) {
     }
 }
 
-void name_entry() {
+// How a field's operation ended.
+enum class Outcome {
+    done,               // back to the edit screen
+    left,               // "X" in a picker: back to the list screen
+    changed_elsewhere,  // the record could not be written: back to the list screen
+};
+
+Outcome saved() {
+    return records::save_current_record() ? Outcome::done : Outcome::changed_elsewhere;
+}
+
+Outcome name_entry() {
     std::string name;
     do {
         blank_prompt_area();
@@ -136,21 +148,21 @@ void name_entry() {
         kit::print_text("(4 letters min, <Enter> to abort)");
         print_at(21, 36, 15, 0, "<ENTER>");
         name = read_field(54, longest_name);
-        if (name.empty()) return;
+        if (name.empty()) return Outcome::done;
     } while (name.size() < shortest_name || name.size() > longest_name);
     current().name = records::fixed_text(upper_case(name), Character::name_width);
-    records::save_current_record();
+    return saved();
 }
 
-void number_entry(const Field& field) {
+Outcome number_entry(const Field& field) {
     const auto value = read_number(field);
-    if (!value) return;
+    if (!value) return Outcome::done;
     if (field.operation == Operation::hit_points) {
         set_hit_points(current(), *value);
     } else {
         current().*field.number = *value;
     }
-    records::save_current_record();
+    return saved();
 }
 
 std::string choice_text(const Field& field, int n) {
@@ -187,7 +199,7 @@ std::optional<int> pick(const Field& field) {
     }
 }
 
-void store_choice(const Field& field, int choice) {
+Outcome store_choice(const Field& field, int choice) {
     switch (field.operation) {
         case Operation::level:
             set_level(current(), choice);
@@ -202,10 +214,10 @@ void store_choice(const Field& field, int choice) {
             current().*field.number = choice;
             break;
     }
-    records::save_current_record();
+    return saved();
 }
 
-void status_menu() {
+Outcome status_menu() {
     for (;;) {
         blank_prompt_area();
         print_at(21, 5, 2, 0, "Change to :  (1) Online   (2) Offline   (3) Inn   (X) Exit");
@@ -215,48 +227,55 @@ void status_menu() {
         print_at(21, 56, 10, 0, "X");
         kit::wait_key();
         const char key = key_pressed();
-        if (key == 'X') return;
+        if (key == 'X') return Outcome::done;
         if (key == '1' || key == '2' || key == '3') {
             current().status = key == '1' ? 1 : key == '2' ? 0 : 88;
-            records::save_current_record();
-            return;
+            return saved();
         }
     }
 }
 
-// Runs the operation of field f; false when the sysop left it for the list screen.
-bool run_field(int f) {
-    const Field& field = fields[static_cast<std::size_t>(f - 1)];
+Outcome field_operation(const Field& field) {
     switch (field.operation) {
         case Operation::name:
-            name_entry();
-            break;
+            return name_entry();
         case Operation::number:
         case Operation::hit_points:
-            number_entry(field);
-            break;
+            return number_entry(field);
         case Operation::status:
-            status_menu();
-            break;
+            return status_menu();
         case Operation::level:
         case Operation::weapon:
         case Operation::armour:
-        case Operation::index: {
-            const auto choice = pick(field);
-            if (!choice) return false;
-            store_choice(field, *choice);
-            return true;
-        }
+        case Operation::index:
+            break;
     }
-    blank_prompt_area();
+    const auto choice = pick(field);
+    if (!choice) return Outcome::left;
+    return store_choice(field, *choice);
+}
+
+// Runs the operation of field f; false when it ends on the list screen.
+bool run_field(int f) {
+    const Field& field = fields[static_cast<std::size_t>(f - 1)];
+    const Outcome outcome = field_operation(field);
+    if (outcome == Outcome::changed_elsewhere) {
+        show_changed_elsewhere();
+        blank_prompt_area();
+    }
+    if (outcome != Outcome::done) return false;
+    const bool picker = field.operation == Operation::level ||
+                        field.operation == Operation::weapon ||
+                        field.operation == Operation::armour || field.operation == Operation::index;
+    if (!picker) blank_prompt_area();
     return true;
 }
 
 }  // namespace
 
 void edit_character(const EditorSettings& settings, EditorState& state) {
-    if (state.chosen_name.empty()) return;
-    if (!records::find_by_name(settings.file_name, state.chosen_name)) return;
+    if (state.chosen == 0) return;
+    if (!records::open_record(settings.file_name, state.chosen, state.chosen_bytes)) return;
     kit::show_banner();
     state.fields.row = 1;
     const int last_first = settings.field_count - (window_rows - 1);

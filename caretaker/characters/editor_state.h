@@ -7,14 +7,16 @@
 
 #include "caretaker/characters/character_editor.h"
 #include "caretaker/characters/character_rules.h"
+#include "caretaker/shell/list_window.h"
 
 namespace caretaker {
 
 struct EditorState {
-    long count = 0;           // characters in the file, taken again at every listing
-    ListWindow list;          // the list screen's window and highlight
-    std::string chosen_name;  // the 25-character Name on the highlighted row; "" when none
-    FieldWindow fields;       // the edit screen's window, kept between openings
+    long count = 0;            // characters in the file, taken again at every listing
+    ListWindow list;           // the list screen's window and highlight
+    long chosen = 0;           // the record on the highlighted row at the last listing; 0: none
+    std::string chosen_bytes;  // its bytes as listed
+    FieldWindow fields;        // the edit screen's window, kept between openings
 };
 
 // The edit screen for the chosen character; returns to the list screen.

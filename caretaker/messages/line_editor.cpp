@@ -5,9 +5,12 @@
 
 #include "caretaker/messages/draw.h"
 #include "caretaker/messages/filter_pass.h"
-#include "caretaker/messages/list_window.h"
 #include "caretaker/messages/progress.h"
+#include "caretaker/shell/changed_elsewhere.h"
+#include "caretaker/shell/list_window.h"
 #include "kit/console.h"
+#include "records/field.h"
+#include "records/held_record.h"
 #include "records/text_line.h"
 
 namespace caretaker::messages {
@@ -52,9 +55,10 @@ namespace {
 
 struct LineEditorState {
     std::string file_name;
-    long known = 0;
+    long count = 0;  // lines found by the last redraw: every bound of the highlight
     ListWindow window;
-    std::string selected;
+    long selected_number = 0;  // the line under the highlight at the last redraw; 0: none
+    std::string selected;      // its 75 characters as drawn
 };
 
 void show_full_screen(const LineEditorSettings& settings) {
@@ -77,23 +81,25 @@ void draw_help_lines(const LineEditorSettings& settings) {
 void draw_list(const LineEditorSettings& settings, LineEditorState& state) {
     using namespace kit;
     ListWindow& w = state.window;
-    clamp_window(w);
+    state.count = records::line_count(state.file_name);
+    keep_window_on_records(w, state.count);
     draw_list_frame();
     draw_help_lines(settings);
-    w.shown = records::line_count(state.file_name);
-    for (long i = w.top; i <= w.top + window_rows - 1; ++i) {
+    state.selected_number = 0;
+    for (long i = w.top; i <= w.top + list_rows - 1; ++i) {
         const int k = static_cast<int>(i - w.top + 1);
         move_to(screen, 9 + k, 3);
         const std::string line = records::get_line(state.file_name, i);
         if (k == w.row) {
             set_colours(screen, list_foreground, list_highlight_background);
             state.selected = line;
+            state.selected_number = i <= state.count ? i : 0;
             print_highlighted(line);
         } else {
             set_colours(screen, list_foreground, list_background);
             print_coloured(line);
         }
-        if (i == w.shown) break;
+        if (i == state.count) break;
     }
 }
 
@@ -124,7 +130,6 @@ void add_line(const LineEditorSettings& settings, LineEditorState& state) {
     } while (typed == Typed::too_short);
     if (typed == Typed::accepted) {
         records::append_line(state.file_name, stored_text(settings.add_rule, kit::last_key));
-        ++state.known;
     }
 }
 
@@ -142,9 +147,18 @@ void edit_line(const LineEditorSettings& settings, LineEditorState& state) {
             text_at(23, 3, 15, 4, marker + std::string(74, ' '));
         typed = read_typed_line();
     } while (typed == Typed::too_short);
-    if (typed == Typed::accepted)
-        records::replace_line(state.file_name, state.selected,
-                              stored_text(settings.replace_rule, kit::last_key, state.selected));
+    // The line under the highlight is replaced, wherever another program may have moved it;
+    // an empty list offers a blank row that no line stands on.
+    if (typed != Typed::accepted || state.selected_number == 0) return;
+    const std::string replacement = records::fixed_text(
+        stored_text(settings.replace_rule, kit::last_key, state.selected), records::TextLine::size);
+    records::RecordFile file(state.file_name, records::TextLine::size);
+    long n = state.selected_number;
+    if (!records::write_held(file, n, state.selected, replacement)) {
+        show_changed_elsewhere();
+        return;
+    }
+    file.close();
 }
 
 void filter_profanity(LineEditorState& state) {
@@ -162,7 +176,6 @@ void filter_profanity(LineEditorState& state) {
 void line_editor(const LineEditorSettings& settings) {
     LineEditorState state;
     state.file_name = settings.file_name();
-    state.known = records::line_count(state.file_name);
     show_full_screen(settings);
     for (;;) {
         draw_list(settings, state);
@@ -170,10 +183,9 @@ void line_editor(const LineEditorSettings& settings) {
         const char key =
             static_cast<char>(std::toupper(static_cast<unsigned char>(kit::last_key[0])));
         kit::last_key = std::string(1, key);
-        if (key == '8') {
-            line_list_up(state.window);
-        } else if (key == '2') {
-            line_list_down(state.window, state.known);
+        if (move_in_list(state.window, state.count, nine_row_list,
+                         static_cast<unsigned char>(key))) {
+            continue;
         } else if (key == 'A') {
             add_line(settings, state);
             show_full_screen(settings);

@@ -6,8 +6,8 @@
 
 #include "caretaker/messages/draw.h"
 #include "caretaker/messages/line_rules.h"
-#include "caretaker/messages/list_window.h"
 #include "caretaker/messages/progress.h"
+#include "caretaker/shell/list_window.h"
 #include "kit/console.h"
 #include "kit/printed_number.h"
 #include "records/field.h"
@@ -25,7 +25,7 @@ constexpr const char* mail_file = "mail.dat";
 constexpr const char* scratch_file = "tmail.tmp";
 
 struct MailEditorState {
-    long known = 0;
+    long count = 0;  // messages found by the last redraw: shown, and every bound of the highlight
     ListWindow window;
     long selected = 0;  // the message on the highlighted row at the last redraw
 };
@@ -71,25 +71,26 @@ void draw_help_lines() {
 bool draw_list(MailEditorState& state) {
     using namespace kit;
     ListWindow& w = state.window;
-    clamp_window(w);
+    records::RecordFile file(mail_file, Mail::size, records::Access::read_only);
+    state.count = file.count();
+    keep_window_on_records(w, state.count);
     draw_list_frame();
     draw_help_lines();
-    if (state.known == 0) {
+    if (state.count == 0) {
+        file.close();
         std::string row(80, ' ');
         row.replace(30, 15, "No Mail to Edit");
         text_at(23, 1, 10, 4, row);
         wait_key();
         return false;
     }
-    text_at(23, 33, 31, 1, kit::printed_number(state.known) + "Messages ");
-    records::RecordFile file(mail_file, Mail::size, records::Access::read_only);
-    w.shown = file.count();
-    for (long i = w.top; i <= w.top + window_rows - 1; ++i) {
+    text_at(23, 33, 31, 1, kit::printed_number(state.count) + "Messages ");
+    for (long i = w.top; i <= w.top + list_rows - 1; ++i) {
         const int k = static_cast<int>(i - w.top + 1);
         const bool highlighted = k == w.row;
         if (highlighted) state.selected = i;
         draw_message_row(k, i, Mail::decode(file.read(i)), highlighted ? 1 : 0);
-        if (i == w.shown) break;
+        if (i == state.count) break;
     }
     file.close();
     return true;
@@ -125,7 +126,7 @@ void read_message(MailEditorState& state) {
 
 // Through the records layer's crash-safe rewrite: the bar follows the one pass over the old
 // file, and is full once the new file has taken the old one's place.
-void pack_mail(MailEditorState& state) {
+void pack_mail() {
     blank_rows(20, 24, 80, 2, 0);
     text_at(21, 31, 10, 1, " Packing Mail ");
     draw_progress_box();
@@ -141,19 +142,14 @@ void pack_mail(MailEditorState& state) {
     text_at(21, 46, 31, 4, " DONE ");
     kit::wait_key();
     blank_rows(20, 24, 80, 2, 0);
-    state.known = message_count();
-    // The next redraw clamps the window to the packed file, not to the count before the pack,
-    // and the highlight stays on a message that is still there.
-    state.window.shown = state.known;
-    if (state.window.row > state.known)
-        state.window.row = static_cast<int>(std::max(1L, state.known));
+    // The next redraw takes the packed file's count and keeps the window and the highlight
+    // on its messages.
 }
 
 }  // namespace
 
 void mail_editor() {
     MailEditorState state;
-    state.known = message_count();
     kit::screen_title = "    MAIL  EDITOR/MAINTENANCE    ";
     kit::show_banner();
     for (;;) {
@@ -162,16 +158,15 @@ void mail_editor() {
         const char key =
             static_cast<char>(std::toupper(static_cast<unsigned char>(kit::last_key[0])));
         kit::last_key = std::string(1, key);
-        if (key == '8') {
-            mail_list_up(state.window, state.known);
-        } else if (key == '2') {
-            mail_list_down(state.window, state.known);
+        if (move_in_list(state.window, state.count, wrapping_list,
+                         static_cast<unsigned char>(key))) {
+            continue;
         } else if (key == 13 || key == 'R') {
             read_message(state);
         } else if (key == 'X') {
             return;
         } else if (key == 'P') {
-            pack_mail(state);
+            pack_mail();
         }
     }
 }

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "caretaker/monsters/monster_list.h"
+#include "caretaker/shell/changed_elsewhere.h"
 #include "kit/console.h"
 #include "records/field.h"
+#include "records/held_record.h"
 #include "records/monster.h"
 #include "records/record_file.h"
 
@@ -26,7 +28,7 @@ constexpr Piece list_footer[] = {
 };
 
 constexpr ListSettings list_settings{
-    file_name, "  ENCOUNTERED MONSTERS  EDITOR  ", 32, "", 9, list_footer,
+    file_name, "  ENCOUNTERED MONSTERS  EDITOR  ", 32, "", nine_row_list, list_footer,
 };
 
 constexpr Piece name_request[] = {
@@ -80,16 +82,19 @@ void add_monster(const ListState& state) {
     file.close();
 }
 
-// The first record with the selected name takes the new name; nothing else changes.
-void rename_monster(const std::string& selected) {
-    const std::string name = read_name(rename_heading, selected);
+// The record under the highlight takes the new name; nothing else changes.
+void rename_monster(const ListState& state) {
+    const std::string name =
+        read_name(rename_heading, state.selected_bytes.substr(0, records::Monster::name_width));
     if (name.empty()) return;
-    records::RecordFile file(file_name, records::Monster::size);
-    const long number = file.find(0, selected);
-    if (number == 0) return;
-    records::Monster monster = records::Monster::decode(file.read(number));
+    records::Monster monster = records::Monster::decode(state.selected_bytes);
     monster.name = records::fixed_text(name, records::Monster::name_width);
-    file.write(number, monster.encode());
+    records::RecordFile file(file_name, records::Monster::size);
+    long number = state.selected;
+    if (!records::write_held(file, number, state.selected_bytes, monster.encode())) {
+        show_changed_elsewhere();
+        return;
+    }
     file.close();
 }
 
@@ -97,19 +102,17 @@ void rename_monster(const std::string& selected) {
 
 void encountered_monsters_editor() {
     ListState state;
-    const long scroll_limit = records::RecordFile(file_name, records::Monster::size).count();
     bool banner = true;
     for (;;) {
         if (banner) show_list_banner(list_settings);
         banner = false;
         draw_list(list_settings, state);
-        switch (read_key()) {
-            case '8':
-                move_up(state.window);
-                break;
-            case '2':
-                move_down(state.window, list_settings.highlight_rows, scroll_limit);
-                break;
+        // The scroll limit is the count of this drawing, so added monsters can be reached.
+        const char key = read_key();
+        if (move_in_list(state.window, state.count, list_settings.movement,
+                         static_cast<unsigned char>(key)))
+            continue;
+        switch (key) {
             case 'A':
                 add_monster(state);
                 banner = true;
@@ -117,8 +120,8 @@ void encountered_monsters_editor() {
             case 'E':
             case 13:
                 // A row without a record under the highlight has nothing to rename.
-                if (state.selected.empty()) break;
-                rename_monster(state.selected);
+                if (state.selected == 0) break;
+                rename_monster(state);
                 banner = true;
                 break;
             case 'X':

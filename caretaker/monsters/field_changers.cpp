@@ -87,7 +87,7 @@ Change pick_level(Monster& monster) {
     }
 }
 
-// Value window: nine values on a scale; only Enter leaves it.
+// Value window: nine values on a scale; Enter stores the chosen one, X leaves the field as it was.
 Change pick_value(const NumberField& field, Monster& monster) {
     const ValueScale& scale = *field.scale;
     ValueWindow window = open_value_window(scale, monster.*field.member);
@@ -109,6 +109,8 @@ Change pick_value(const NumberField& field, Monster& monster) {
                 monster.*field.member =
                     static_cast<std::int32_t>(value_on_row(window, scale, window.choice));
                 return Change::made;
+            case 'X':
+                return Change::none;
         }
     }
 }

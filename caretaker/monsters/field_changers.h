@@ -12,7 +12,7 @@ namespace caretaker::monsters {
 enum class Change {
     made,          // the record changed: write it
     none,          // nothing changed
-    back_to_list,  // X in the level picker: straight back to the list, no banner
+    back_to_list,  // X in the level picker: back to the list, as X on the edit screen
 };
 
 // The changer of edit field f (1 to 9).

@@ -15,20 +15,23 @@ void show_list_banner(const ListSettings& settings) {
 }
 
 void draw_list(const ListSettings& settings, ListState& state) {
-    keep_window_full(state.window, state.count);
+    records::RecordFile file(settings.file, records::Monster::size);
+    state.count = file.count();
+    keep_window_on_records(state.window, state.count);
     kit::draw_list_frame();
     draw_pieces(settings.footer);
 
-    records::RecordFile file(settings.file, records::Monster::size);
-    state.count = file.count();
-    state.selected.clear();
+    state.selected = 0;
     const long last = std::min(state.count, state.window.top + 8);
     for (long n = state.window.top; n <= last; ++n) {
         state.last_drawn = file.read(n);
         const std::string name = state.last_drawn.substr(0, records::Monster::name_width);
         const int row = static_cast<int>(n - state.window.top) + 1;
         const bool highlighted = row == state.window.row;
-        if (highlighted) state.selected = name;
+        if (highlighted) {
+            state.selected = n;
+            state.selected_bytes = state.last_drawn;
+        }
         print_list_line(9 + row, settings.name_column, highlighted,
                         " " + name + settings.after_name);
     }

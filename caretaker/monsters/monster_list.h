@@ -7,6 +7,7 @@
 #include <string>
 
 #include "caretaker/monsters/window_rules.h"
+#include "caretaker/shell/list_window.h"
 #include "records/monster.h"
 
 namespace caretaker::monsters {
@@ -29,21 +30,22 @@ struct ListSettings {
     const char* title;
     int name_column;
     const char* after_name;  // drawn after each name field
-    int highlight_rows;      // the rows of the window the highlight moves over
+    ListMovement movement;   // how the highlight and the window move
     std::span<const Piece> footer;
 };
 
 struct ListState {
     ListWindow window;
-    long count = 0;        // records in the file, taken at each drawing
-    std::string selected;  // the name field under the highlight; empty when no record is there
+    long count = 0;              // records in the file, taken at each drawing
+    long selected = 0;           // the record under the highlight; 0 when no record is there
+    std::string selected_bytes;  // its bytes as drawn
     // The bytes of the last record drawn; at first a record of zero numbers and blank texts.
     std::string last_drawn = records::Monster{}.encode();
 };
 
 void show_list_banner(const ListSettings& settings);
-// Keeps the window full, draws the frame, the footer and the names, and takes the count,
-// the selected name and the last record drawn.
+// Takes the count, keeps the window on the records, draws the frame, the footer and the
+// names, and takes the selected record and the last record drawn.
 void draw_list(const ListSettings& settings, ListState& state);
 
 // Shared drawing steps of the monster screens.

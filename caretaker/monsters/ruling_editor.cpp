@@ -4,7 +4,9 @@
 
 #include "caretaker/monsters/field_changers.h"
 #include "caretaker/monsters/monster_list.h"
+#include "caretaker/shell/changed_elsewhere.h"
 #include "kit/console.h"
+#include "records/held_record.h"
 #include "records/monster.h"
 #include "records/record_file.h"
 
@@ -25,7 +27,7 @@ constexpr Piece list_footer[] = {
 };
 
 constexpr ListSettings list_settings{
-    file_name, "     RULING MONSTER  EDITOR     ", 30, " ", 5, list_footer,
+    file_name, "     RULING MONSTER  EDITOR     ", 30, " ", five_row_list, list_footer,
 };
 
 constexpr Piece edit_footer[] = {
@@ -37,9 +39,11 @@ constexpr Piece edit_footer[] = {
     {22, 56, 10, 0, "X"},
 };
 
-// The record on the edit screen: its number in monster.dat and its fields.
+// The record on the edit screen: its number in monster.dat, the bytes last read or written
+// there, and its fields.
 struct Edited {
     long number;
+    std::string held;
     records::Monster monster;
 };
 
@@ -68,21 +72,25 @@ void draw_edit_screen(const Edited& edited, int f) {
         print_list_line(9 + field, 4, field == f, field_line(field, edited.monster));
 }
 
-void write_record(const Edited& edited) {
+// False when the record was changed elsewhere and nothing was written.
+bool write_record(Edited& edited) {
+    const std::string bytes = edited.monster.encode();
     records::RecordFile file(file_name, records::Monster::size);
-    file.write(edited.number, edited.monster.encode());
+    if (!records::write_held(file, edited.number, edited.held, bytes)) return false;
     file.close();
+    edited.held = bytes;
+    return true;
 }
 
-// The edit screen of the first record named `name`. False when the sysop left the level
-// picker with X, which returns to the list without the banner.
-bool edit_monster(const std::string& name) {
-    Edited edited{};
+// The edit screen of the record under the highlight (`number`, as drawn in `bytes`); every
+// way out goes back to the list, which draws the banner first.
+void edit_monster(long number, const std::string& bytes) {
+    Edited edited{number, bytes, {}};
     {
         records::RecordFile file(file_name, records::Monster::size);
-        edited.number = file.find(0, name);
-        if (edited.number == 0) return false;
-        edited.monster = records::Monster::decode(file.read(edited.number));
+        edited.number = records::find_held(file, number, bytes);
+        if (edited.number == 0) return;
+        edited.monster = records::Monster::decode(bytes);
     }
     int f = 1;
     bool clear_footer = true;
@@ -99,16 +107,17 @@ bool edit_monster(const std::string& name) {
                 ++f;
                 break;
             case 'X':
-                return true;
+                return;
             case 13:
                 switch (change_field(f, edited.monster)) {
                     case Change::made:
-                        write_record(edited);
-                        break;
+                        if (write_record(edited)) break;
+                        show_changed_elsewhere();
+                        return;
                     case Change::none:
                         break;
                     case Change::back_to_list:
-                        return false;
+                        return;
                 }
                 clear_footer = true;
                 break;
@@ -125,17 +134,17 @@ void ruling_monster_editor() {
         if (banner) show_list_banner(list_settings);
         banner = false;
         draw_list(list_settings, state);
-        switch (read_key()) {
-            case '8':
-                move_up(state.window);
-                break;
-            case '2':
-                move_down(state.window, list_settings.highlight_rows, state.count);
-                break;
+        const char key = read_key();
+        if (move_in_list(state.window, state.count, list_settings.movement,
+                         static_cast<unsigned char>(key)))
+            continue;
+        switch (key) {
             case 'E':
             case 13:
                 // A row without a record under the highlight has nothing to edit.
-                if (!state.selected.empty()) banner = edit_monster(state.selected);
+                if (state.selected == 0) break;
+                edit_monster(state.selected, state.selected_bytes);
+                banner = true;
                 break;
             case 'X':
                 return;

@@ -10,23 +10,6 @@ constexpr int window_rows = 9;
 
 }  // namespace
 
-void keep_window_full(ListWindow& w, long count) {
-    if (count > 0 && count < w.top + window_rows - 1) w.top = count - (window_rows - 1);
-    if (w.top < 1) w.top = 1;
-}
-
-void move_up(ListWindow& w) {
-    if (--w.row > 0) return;
-    w.row = 1;
-    w.top = std::max(1L, w.top - 1);
-}
-
-void move_down(ListWindow& w, int rows, long limit) {
-    if (++w.row <= rows) return;
-    w.row = rows;
-    w.top = std::max(1L, std::min(limit, w.top + 1));
-}
-
 int wrap_nine(int choice) {
     if (choice > window_rows) return 1;
     if (choice < 1) return window_rows;

@@ -1,26 +1,13 @@
-// The pure rules of the two monster editors: the list window (its top record and the
-// highlighted row), the value windows of the ruling editor, and how their numbers are
-// written. Records and rows count from 1. No screen and no file here.
+// The pure rules of the two monster editors (their list window is the shared one of
+// caretaker/shell/list_window.h): the cursor over nine choices, the value windows of the ruling
+// editor, and how their numbers are written. Records and rows count from 1. No screen and no file
+// here.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace caretaker::monsters {
-
-// The list window: t, the number of the first record shown, and h, the highlighted row.
-struct ListWindow {
-    long top = 1;
-    int row = 1;
-};
-
-// Before each drawing: the window never reaches past the last of `count` records (nine rows).
-void keep_window_full(ListWindow& w, long count);
-// Keypad "8": the highlight moves up, past the first row the window scrolls back.
-void move_up(ListWindow& w);
-// Keypad "2": the highlight moves down over `rows` rows, then the window scrolls on, its top
-// at most `limit`.
-void move_down(ListWindow& w, int rows, long limit);
 
 // A cursor over nine choices that wraps from one end to the other (fields, levels).
 int wrap_nine(int choice);

@@ -220,21 +220,32 @@ TEST_F(CharacterEditor, SysopBunchListShowsNamesAsCharactersAndExpOneColumnRight
     expect_colours(23, 45, 10, light_green, 0);
 }
 
-TEST_F(CharacterEditor, NoCharactersEndsAfterOneKey) {
-    struct Case {
-        const EditorSettings& settings;
-        int row;
-    } cases[] = {{players, 23}, {sysop_bunch, 24}};
-    for (const Case& c : cases) {
-        kit::screen = kit::Screen{};
-        EXPECT_FALSE(run(c.settings, ""));  // waits for the key
-        EXPECT_EQ(kit::screen.row_text(c.row),
-                  std::string(30, ' ') + "No players to Edit" + std::string(32, ' '));
-        expect_colours(c.row, 1, 80, light_green, red);
-        EXPECT_TRUE(run(c.settings, "x"));
-        EXPECT_TRUE(fs::exists(dir / c.settings.file_name));
-        EXPECT_EQ(fs::file_size(dir / c.settings.file_name), 0u);
-    }
+TEST_F(CharacterEditor, NoCharactersEndsThePlayerEditorAfterOneKey) {
+    kit::screen = kit::Screen{};
+    EXPECT_FALSE(run(players, ""));  // waits for the key
+    EXPECT_EQ(kit::screen.row_text(23),
+              std::string(30, ' ') + "No players to Edit" + std::string(32, ' '));
+    expect_colours(23, 1, 80, light_green, red);
+    EXPECT_TRUE(run(players, "z"));
+    EXPECT_TRUE(fs::exists(dir / "player.dat"));
+    EXPECT_EQ(fs::file_size(dir / "player.dat"), 0u);
+}
+
+// The Sysop's Bunch list is where (A)dd lives: with no character it stays, with its frame,
+// key lines and the message on row 24; Enter, D and the movement keys do nothing, X leaves.
+TEST_F(CharacterEditor, NoCharactersKeepsTheSysopsBunchList) {
+    kit::screen = kit::Screen{};
+    EXPECT_FALSE(run(sysop_bunch, "z\rdy28"));
+    EXPECT_EQ(kit::screen.row_text(24),
+              std::string(30, ' ') + "No players to Edit" + std::string(32, ' '));
+    expect_colours(24, 1, 80, light_green, red);
+    EXPECT_EQ(text(23, 43, 12), "(A)dd Player");
+    EXPECT_EQ(text(22, 19, 31), ">>>ENTER     to Edit    (D)elet");
+    EXPECT_EQ(text(9, 2, 1), "\xC9");
+    EXPECT_EQ(text(8, 26, 32), "      SYSOP'S BUNCH EDITOR      ");
+    EXPECT_EQ(file("sysbunch.dat"), "");
+    EXPECT_TRUE(run(sysop_bunch, "z\rx"));
+    EXPECT_EQ(file("sysbunch.dat"), "");
 }
 
 TEST_F(CharacterEditor, ListWindowFollowsTheKeys) {
@@ -301,27 +312,12 @@ TEST_F(CharacterEditor, RemovalAtTheEndMovesTheWindowBack) {
     EXPECT_EQ(highlighted_row(), 1);
 }
 
-TEST_F(CharacterEditor, RemovingTheLastCharacterEndsOnTheNextListing) {
+TEST_F(CharacterEditor, RemovingTheLastCharacterEndsThePlayerEditorOnTheNextListing) {
     write("player.dat", heroes(1));
     EXPECT_FALSE(run(players, "dy"));
     EXPECT_EQ(text(23, 31, 18), "No players to Edit");
     EXPECT_TRUE(run(players, "dyx"));
     EXPECT_EQ(file("player.dat"), "");
-}
-
-TEST_F(CharacterEditor, TwoRecordsOfOneNameAreListedFoundFirstAndRemovedTogether) {
-    write("player.dat", {hero("BOB", 1), hero("ANN", 2), hero("BOB", 3)});
-    EXPECT_FALSE(run(players, "22"));
-    EXPECT_EQ(text(10, 10, 3), "BOB");
-    EXPECT_EQ(text(12, 10, 3), "BOB");
-    EXPECT_EQ(text(12, 59, 9), "Exp 1003 ");
-    // Enter on the second BOB opens the first record of that Name.
-    EXPECT_FALSE(run(players, "22\r" + to_field(2) + "\r777\r"));
-    Character first = hero("BOB", 1);
-    first.experience = 777;
-    EXPECT_EQ(file("player.dat"), bytes_of({first, hero("ANN", 2), hero("BOB", 3)}));
-    EXPECT_FALSE(run(players, "22dy"));
-    EXPECT_EQ(file("player.dat"), bytes_of({hero("ANN", 2)}));
 }
 
 // --- The edit screen -------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-// The character editors' rules as tables: the two windows driven by keys, number entries
+// The character editors' rules as tables: the field window driven by keys, number entries
 // and their rounding, the rating arithmetic, a new Sysop's Bunch character, shown texts.
 #include <gtest/gtest.h>
 
@@ -10,62 +10,6 @@
 
 namespace caretaker {
 namespace {
-
-// The keys as the list screen applies them: the window is kept on the records before each.
-ListWindow list_after(long count, const std::string& keys) {
-    ListWindow w;
-    for (char key : keys) {
-        keep_window_on_records(w, count);
-        if (key == '8') list_up(w);
-        if (key == '2') list_down(w, count);
-    }
-    keep_window_on_records(w, count);
-    return w;
-}
-
-TEST(ListWindowRule, KeysMoveTheHighlightAndTheWindow) {
-    struct Case {
-        long count;
-        std::string keys;
-        long top;
-        int row;
-    } cases[] = {
-        {5, "", 1, 1},
-        {5, "2222", 1, 5},
-        {5, "22222", 1, 5},  // a fifth press changes nothing
-        {5, "8", 1, 1},
-        {5, "22228", 1, 4},
-        {1, "222", 1, 1},
-        {9, std::string(12, '2'), 1, 9},
-        {12, std::string(8, '2'), 1, 9},
-        {12, std::string(9, '2'), 2, 9},  // records 2 to 10
-        {12, std::string(10, '2'), 3, 9},
-        {12, std::string(11, '2'), 4, 9},  // records 4 to 12, highlight on 12
-        {12, std::string(20, '2'), 4, 9},
-        {12, std::string(11, '2') + "8", 4, 8},
-        {12, std::string(11, '2') + std::string(9, '8'), 3, 1},  // scrolls up at row 1
-        {12, std::string(11, '2') + std::string(30, '8'), 1, 1},
-        {100000, std::string(100, '2'), 93, 9},
-    };
-    for (const Case& c : cases) {
-        const ListWindow w = list_after(c.count, c.keys);
-        EXPECT_EQ(w.top, c.top) << c.count << " records, " << c.keys.size() << " keys";
-        EXPECT_EQ(w.row, c.row) << c.count << " records, " << c.keys.size() << " keys";
-    }
-}
-
-TEST(ListWindowRule, FewerRecordsMoveTheWindowBack) {
-    // Window at records 4 to 12; one removed: the next listing shows records 3 to 11. With
-    // no records the window stays (the editor ends).
-    struct Case {
-        long top, count, top_after;
-    } cases[] = {{4, 11, 3}, {4, 12, 4}, {4, 5, 1}, {4, 0, 4}, {1, 30, 1}, {20, 30, 20}};
-    for (const Case& c : cases) {
-        ListWindow w{c.top, 1};
-        keep_window_on_records(w, c.count);
-        EXPECT_EQ(w.top, c.top_after) << c.top << " of " << c.count;
-    }
-}
 
 FieldWindow fields_after(int field_count, const std::string& keys) {
     FieldWindow w;

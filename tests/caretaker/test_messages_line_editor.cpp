@@ -163,16 +163,16 @@ TEST_F(LineEditor, AddStoresByTheRuleAndRaisesTheKnownCount) {
     EXPECT_EQ(file("wall.dat"), line(typed) + std::string(75, 'w'));
 }
 
-TEST_F(LineEditor, EditReplacesTheFirstEqualLineByItsFirstCharacter) {
+TEST_F(LineEditor, EditReplacesTheHighlightedLineByItsFirstCharacter) {
     write_lines("07.dat", {"> news line", "-dashed line", "plain line", "> news line"});
     const std::string typed = "twenty characters ok";
-    // Edit line 4 (equal to line 1): the first one is replaced.
+    // Edit line 4 (equal to line 1): line 4 is replaced, line 1 keeps its text.
     EXPECT_FALSE(run(msg::news, "222\r" + typed + "\r"));
     EXPECT_EQ(file("07.dat"),
-              line("> " + typed) + line("-dashed line") + line("plain line") + line("> news line"));
+              line("> news line") + line("-dashed line") + line("plain line") + line("> " + typed));
     EXPECT_FALSE(run(msg::news, "2E" + typed + "\r2E" + typed + "\r"));
     EXPECT_EQ(file("07.dat"),
-              line("> " + typed) + line("-" + typed) + line(typed) + line("> news line"));
+              line("> news line") + line("-" + typed) + line(typed) + line("> " + typed));
 
     // The dialog: the selected text as stored, and the marker on the input bar.
     write_lines("wall.dat", {"-~4dashed"});

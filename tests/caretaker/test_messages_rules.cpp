@@ -1,12 +1,11 @@
 // The pure rules of the message editors: the profanity filter (the fast form against the
-// literal rule), the list windows, the stored texts and the progress figures.
+// literal rule), the stored texts and the progress figures.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
 #include "caretaker/messages/line_rules.h"
-#include "caretaker/messages/list_window.h"
 #include "caretaker/messages/profanity.h"
 #include "caretaker/messages/progress.h"
 
@@ -103,78 +102,6 @@ TEST(ProfanityFilter, WordListInItsOrder) {
     ASSERT_EQ(profane_words().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i)
         EXPECT_EQ(profane_words()[i], expected[i]);
-}
-
-TEST(ListWindow, ClampKeepsTheWindowOnTheLines) {
-    struct Case {
-        long top, shown, expected;
-    };
-    for (const Case& c : {Case{1, 0, 1}, Case{1, 3, 1}, Case{1, 12, 1}, Case{4, 12, 4},
-                          Case{5, 12, 4}, Case{12, 12, 4}, Case{3, 9, 1}, Case{2, 10, 2}}) {
-        ListWindow w{c.top, 1, c.shown};
-        clamp_window(w);
-        EXPECT_EQ(w.top, c.expected) << c.top << " of " << c.shown;
-    }
-}
-
-// Runs keys over a list of `count` items as the editor does: a clamp and a count before each
-// redraw; returns the window as the next redraw leaves it.
-ListWindow drive(const std::string& keys, long count, bool mail) {
-    ListWindow w;
-    auto redraw = [&] {
-        clamp_window(w);
-        w.shown = count;
-    };
-    redraw();
-    for (char key : keys) {
-        if (key == '8') mail ? mail_list_up(w, count) : line_list_up(w);
-        if (key == '2') mail ? mail_list_down(w, count) : line_list_down(w, count);
-        redraw();
-    }
-    clamp_window(w);
-    return w;
-}
-
-TEST(ListWindow, LineListKeys) {
-    struct Case {
-        std::string keys;
-        long count, top;
-        int row;
-    };
-    const Case cases[] = {
-        {std::string(25, '2'), 12, 4, 9},  // lines 4 to 12, line 12 highlighted
-        {"8", 12, 1, 1},                   // no wrap at the top
-        {std::string(8, '2') + "8", 12, 1, 8},
-        {std::string(10, '2') + "88", 12, 3, 7},
-        {"2222", 3, 1, 3},  // stops on line 3
-        {"22", 0, 1, 1},
-        {std::string(11, '2') + std::string(20, '8'), 12, 1, 1},
-    };
-    for (const Case& c : cases) {
-        const ListWindow w = drive(c.keys, c.count, false);
-        EXPECT_EQ(w.top, c.top) << c.keys << " over " << c.count;
-        EXPECT_EQ(w.row, c.row) << c.keys << " over " << c.count;
-    }
-}
-
-TEST(ListWindow, MailListWrapsOnEightOnly) {
-    struct Case {
-        std::string keys;
-        long count, top;
-        int row;
-    };
-    const Case cases[] = {
-        {"8", 12, 4, 9},                      // message 12 on row 9, messages 4 to 12 shown
-        {"8", 3, 1, 3},                       // message 3 on row 3
-        {"8", 1, 1, 1},    {"82", 12, 4, 9},  // "2" on message 12 does nothing
-        {"88", 12, 4, 8},  {std::string(20, '2'), 12, 4, 9},  // no wrap at the end
-        {"2222", 3, 1, 3}, {"8888888888", 12, 3, 1},  // up from the last one, into the window above
-    };
-    for (const Case& c : cases) {
-        const ListWindow w = drive(c.keys, c.count, true);
-        EXPECT_EQ(w.top, c.top) << c.keys << " over " << c.count;
-        EXPECT_EQ(w.row, c.row) << c.keys << " over " << c.count;
-    }
 }
 
 TEST(StoredText, AddAndReplacementRules) {

@@ -86,9 +86,9 @@ TEST_F(EncounteredEditor, WindowFollowsTheKeys) {
     };
     const Case cases[] = {
         {3, "22", "Monster 01", "Monster 03"},
-        {3, "222", "Monster 01", ""},
-        {3, std::string(12, '2') + "8", "Monster 01", ""},
-        {3, std::string(12, '2') + std::string(6, '8'), "Monster 01", "Monster 03"},
+        {3, "222", "Monster 01", "Monster 03"},  // the highlight stays on the last record
+        {3, std::string(12, '2') + "8", "Monster 01", "Monster 02"},
+        {3, std::string(12, '2') + std::string(6, '8'), "Monster 01", "Monster 01"},
         {12, std::string(8, '2'), "Monster 01", "Monster 09"},
         {12, std::string(9, '2'), "Monster 02", "Monster 10"},
         {12, std::string(20, '2'), "Monster 04", "Monster 12"},
@@ -102,17 +102,15 @@ TEST_F(EncounteredEditor, WindowFollowsTheKeys) {
     }
 }
 
-// Nine added in one visit to a file of nine: the last cannot be reached until the editor is
-// entered again.
-TEST_F(EncounteredEditor, ScrollLimitIsTakenOnEntering) {
+// Nine added in one visit to a file of nine: the scroll limit is the count of each drawing,
+// so the last of them is reached at once.
+TEST_F(EncounteredEditor, ScrollLimitIsTheCountOfEachDrawing) {
     write(numbered_monsters(9));
     std::string keys;
     for (int i = 10; i <= 18; ++i) keys += "AAdded " + std::to_string(i) + "\r";
     EXPECT_FALSE(run(keys + std::string(30, '2')));
     EXPECT_EQ(testutil::monster_records(dir / "emonster.dat").size(), 18u);
-    EXPECT_EQ(name_on(10), "Monster 09");
-    EXPECT_EQ(highlighted(), "Added 17");
-    EXPECT_FALSE(run(std::string(30, '2')));
+    EXPECT_EQ(name_on(10), "Added 10");
     EXPECT_EQ(highlighted(), "Added 18");
 }
 
@@ -190,7 +188,7 @@ TEST_F(EncounteredEditor, RenameShowsTheSelectedName) {
     EXPECT_EQ(s.row_text(22).substr(5, 45), "Enter New Monster Name (3 characters minimum)");
 }
 
-TEST_F(EncounteredEditor, RenameChangesOnlyTheNameOfTheFirstWithTheSelectedName) {
+TEST_F(EncounteredEditor, RenameChangesOnlyTheNameOfTheHighlightedRecord) {
     const std::vector<Monster> list = {sample_monster("Twin", 1), sample_monster("Other", 2),
                                        sample_monster("Twin", 3)};
     struct Case {
@@ -199,7 +197,7 @@ TEST_F(EncounteredEditor, RenameChangesOnlyTheNameOfTheFirstWithTheSelectedName)
         std::string name;
     };
     const Case cases[] = {
-        {"22\rGhoul\r", 0, "Ghoul"},  // the second Twin renames the first
+        {"22\rGhoul\r", 2, "Ghoul"},  // the second Twin, not the first
         {"\rGhoul\r", 0, "Ghoul"},
         {"2eGhoul\r", 1, "Ghoul"},
         {"2Eno\rThirty characters long, or so\r", 1, "Thirty characters lo"},
@@ -218,8 +216,8 @@ TEST_F(EncounteredEditor, RenameChangesOnlyTheNameOfTheFirstWithTheSelectedName)
     }
 }
 
-TEST_F(EncounteredEditor, EnterOnARowWithoutARecordDoesNothing) {
-    const std::vector<Monster> list = numbered_monsters(1);
+TEST_F(EncounteredEditor, EnterOnAnEmptyListDoesNothing) {
+    const std::vector<Monster> list = {};
     write(list);
     EXPECT_FALSE(run("2\rEZ"));
     EXPECT_EQ(kit::screen.cell(9, 2).fg, 4);
@@ -239,7 +237,7 @@ TEST_F(EncounteredEditor, AddToAnEmptyFileWritesABlankRecordWithTheName) {
         EXPECT_EQ(file_bytes().substr(20),
                   std::string(16, '\0') + std::string(200, ' ') + std::string(4, '\0'));
         EXPECT_EQ(name_on(10), "New One");
-        EXPECT_EQ(highlighted(), "");  // the highlight stayed on the second row
+        EXPECT_EQ(highlighted(), "New One");  // the highlight stays on the records
     }
 }
 

@@ -89,18 +89,19 @@ TEST_F(RulingEditor, WindowFollowsTheKeys) {
     };
     const Case cases[] = {
         {1, "", "Monster 01", "Monster 01"},
-        {1, "2", "Monster 01", ""},
-        {1, "2222222", "Monster 01", ""},
-        {1, "22228888", "Monster 01", "Monster 01"},
+        {1, "2", "Monster 01", "Monster 01"},  // the highlight stays on the records
+        {1, "2222222", "Monster 01", "Monster 01"},
         {1, "8888", "Monster 01", "Monster 01"},
         {6, "2222", "Monster 01", "Monster 05"},
-        {6, std::string(12, '2'), "Monster 01", "Monster 05"},
+        {6, std::string(12, '2'), "Monster 01", "Monster 06"},
         {20, "22222", "Monster 02", "Monster 06"},
         {20, std::string(15, '2'), "Monster 12", "Monster 16"},
-        {20, std::string(30, '2'), "Monster 12", "Monster 16"},
-        {20, std::string(30, '2') + "8888", "Monster 12", "Monster 12"},
-        {20, std::string(30, '2') + "88888", "Monster 11", "Monster 11"},
-        {20, std::string(30, '2') + "8Z?", "Monster 12", "Monster 15"},
+        // Below the fifth row once the window can scroll no further: 17 to 20 in reach.
+        {20, std::string(19, '2'), "Monster 12", "Monster 20"},
+        {20, std::string(30, '2'), "Monster 12", "Monster 20"},
+        {20, std::string(30, '2') + "8888", "Monster 12", "Monster 16"},
+        {20, std::string(30, '2') + std::string(9, '8'), "Monster 11", "Monster 11"},
+        {20, std::string(30, '2') + "8Z?", "Monster 12", "Monster 19"},
     };
     for (const Case& c : cases) {
         write(numbered_monsters(c.records));
@@ -186,7 +187,6 @@ TEST_F(RulingEditor, ChangesAreWrittenAtOnceIntoTheirBytes) {
         {"\r\r222\r", 20, 4, int32(11)},
         {"\r\r8\r", 20, 4, int32(16)},               // the picker wraps
         {"\r2\r22\r", 24, 4, int32(100 + 2 + 100)},  // HitPts 102: window 102 to 502
-        {"\r2\rX2\r", 24, 4, int32(152)},            // X does nothing in a value window
         {"\r22\r" + std::string(12, '2') + "\r", 28, 4, int32(42 + 8 * 5)},
         {"\r222\r8\r", 32, 4, int32(32 - 5)},
         {"\r2222\rA shrieking howl\r", 36, 40, "A shrieking howl" + std::string(24, ' ')},
@@ -222,14 +222,44 @@ TEST_F(RulingEditor, AbandonedChangesWriteNothing) {
     }
 }
 
-TEST_F(RulingEditor, PickerXReturnsToTheListWithoutTheBanner) {
+// X in a value window, also after the window scrolled, leaves the field and the file as they
+// were and draws the edit screen again on the same field.
+TEST_F(RulingEditor, XLeavesEachValueWindowWithTheRecordUnchanged) {
+    Monster m = sample_monster("Ogre", 1);
+    m.hit_points = 9990;  // the window 9600 to 10,000
+    write({m});
+    const std::string before = testutil::read_file(dir / "monster.dat");
+    for (int f = 2; f <= 4; ++f) {
+        for (const std::string& moves : {std::string(""), std::string(12, '2'), std::string("8")}) {
+            const std::string keys = "\r" + std::string(f - 1, '2') + "\r" + moves + "X";
+            EXPECT_FALSE(run(keys)) << keys;
+            EXPECT_EQ(testutil::read_file(dir / "monster.dat"), before) << keys;
+            // The edit screen from its step 2: footer cleared and drawn, field f highlighted.
+            EXPECT_EQ(kit::screen.row_text(22).substr(54, 18), "(X) to Exit & Save") << keys;
+            for (int row = 10; row <= 18; ++row)
+                EXPECT_EQ(kit::screen.cell(row, 4).bg, row == 9 + f ? 1 : 0) << keys << row;
+            EXPECT_EQ(kit::screen.row_text(10).substr(57, 6), " Ogre ") << keys;
+        }
+    }
+    // Enter after X stores nothing either: the same field's window opens again.
+    EXPECT_FALSE(run("\r2\r2X2"));
+    EXPECT_EQ(testutil::read_file(dir / "monster.dat"), before);
+}
+
+// X in the level picker returns as X on the edit screen does: the banner first, then the
+// list, with nothing of the edit screen left behind.
+TEST_F(RulingEditor, PickerXReturnsToTheListWithTheBanner) {
     write(numbered_monsters(2));
-    kit::screen_title = "unchanged";
+    const std::string before = testutil::read_file(dir / "monster.dat");
     EXPECT_FALSE(run("2\r\rX"));
     EXPECT_EQ(highlighted(), "Monster 02");
     EXPECT_EQ(kit::screen.cell(9, 2).fg, 4);
-    // The edit screen's footer is still there where the list footer does not cover it.
-    EXPECT_EQ(kit::screen.row_text(22).substr(62, 10), "xit & Save");
+    EXPECT_EQ(kit::screen.row_text(8).substr(25, 32), "     RULING MONSTER  EDITOR     ");
+    EXPECT_EQ(kit::screen.row_text(22).substr(0, 62),
+              std::string(18, ' ') + " ENTER  to Edit     (X) to exit to Main Menu");
+    EXPECT_EQ(kit::screen.row_text(22).substr(62), std::string(18, ' '));
+    EXPECT_EQ(kit::screen.cell(10, 80).ch, ' ');  // no frame edge left in column 80
+    EXPECT_EQ(testutil::read_file(dir / "monster.dat"), before);
 }
 
 TEST_F(RulingEditor, ValueWindowsShowTheirValuesInTheirForms) {
@@ -302,18 +332,18 @@ TEST_F(RulingEditor, TypedTextShowsPromptAndSample) {
     }
 }
 
-TEST_F(RulingEditor, EditingEitherOfTwoSameNamesChangesTheFirst) {
+TEST_F(RulingEditor, EditingTheSecondOfTwoSameNamesChangesTheSecond) {
     std::vector<Monster> list = {sample_monster("Twin", 1), sample_monster("Other", 2),
                                  sample_monster("Twin", 3)};
     write(list);
     EXPECT_FALSE(run("22\r\r2\r"));  // the third record, Level 9
-    list[0].level = 9;
+    list[2].level = 9;
     EXPECT_EQ(testutil::read_file(dir / "monster.dat"), testutil::monster_file_bytes(list));
 }
 
 // Enter on a row below the last record opens nothing and writes nothing.
-TEST_F(RulingEditor, EnterOnARowWithoutARecordDoesNothing) {
-    const std::vector<Monster> list = numbered_monsters(1);
+TEST_F(RulingEditor, EnterOnAnEmptyListDoesNothing) {
+    const std::vector<Monster> list = {};
     write(list);
     EXPECT_FALSE(run("2\r\rE\r"));
     EXPECT_EQ(kit::screen.cell(9, 2).fg, 4);  // still the list

@@ -84,6 +84,32 @@ TEST_F(MonstersInTmux, HitPointsOfARulingMonsterChange) {
     EXPECT_EQ(testutil::monster_records(dir / "monster.dat"), expected);
 }
 
+// With 20 ruling monsters the highlight goes on below the fifth row at the end of the file,
+// so the last record is reached with the cursor key and edited.
+TEST_F(MonstersInTmux, TheLastOfTwentyRulingMonstersIsReached) {
+    const std::vector<records::Monster> twenty = testutil::numbered_monsters(20);
+    testutil::write_monsters(dir / "monster.dat", twenty);
+    tmux->send_text("r");
+    ASSERT_TRUE(shows(8, 26, "     RULING MONSTER  EDITOR     ")) << tmux->screen_text();
+    for (int i = 0; i < 25; ++i) tmux->send_key("Down");
+    ASSERT_TRUE(tmux->wait_until([](const PaneCapture& p) {
+        return p.text(18, 31, 10) == "Monster 20" && p.cell(18, 31).bg == 1;
+    })) << tmux->screen_text();
+    EXPECT_EQ(tmux->capture().text(10, 31, 10), "Monster 12");
+    tmux->send_key("Enter");
+    ASSERT_TRUE(shows(10, 58, " Monster 20")) << tmux->screen_text();
+    tmux->send_key("Enter");  // the level picker, on Level 8
+    ASSERT_TRUE(shows(10, 58, "     Level  8 ")) << tmux->screen_text();
+    tmux->send_key("Enter");
+    ASSERT_TRUE(shows(10, 4, "Level  : 8  ")) << tmux->screen_text();
+    std::string expected = testutil::monster_file_bytes(twenty);
+    records::put_int32(expected, 19 * 240 + 20, 8);  // Level of record 20
+    EXPECT_EQ(testutil::read_file(dir / "monster.dat"), expected);
+    tmux->send_text("xx");
+    ASSERT_TRUE(shows(24, 34, " Ver. 2.03 "));
+    quit();
+}
+
 TEST_F(MonstersInTmux, AnEncounteredMonsterIsAdded) {
     tmux->send_text("e");
     ASSERT_TRUE(shows(8, 26, "  ENCOUNTERED MONSTERS  EDITOR  ")) << tmux->screen_text();
