@@ -136,7 +136,7 @@ TEST_F(TerminalFaults, KeysDecodeEndToEndAndNamesCannotDriveTheTerminal) {
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     const std::string& out = p->output();
-    EXPECT_NE(out.find("keys: 56 50 13 27 130 113"), std::string::npos) << out;
+    EXPECT_NE(out.find("keys: 257 258 13 27 130 113"), std::string::npos) << out;
     // The name holds ESC [ 2 J and BEL: drawn as glyphs, the only clear is the first one.
     EXPECT_NE(out.find("name: \xe2\x86\x90[2J\xe2\x80\xa2"), std::string::npos);
     EXPECT_EQ(out.find("\x1b[2J", out.find("\x1b[2J") + 1), std::string::npos);
