@@ -1,4 +1,5 @@
 // caretaker: the sysop's full-screen editor for the game's data files in the current directory.
+#include <errno.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "caretaker/shell/main_menu.h"
 #include "kit/charset.h"
 #include "kit/console.h"
+#include "kit/file_error.h"
 #include "kit/terminal.h"
 
 namespace {
@@ -19,6 +21,11 @@ constexpr const char* usage = "usage: caretaker [--help | --version | --init-gam
 int report(const char* what) {
     std::fprintf(stderr, "caretaker: %s\n", what);
     return 1;
+}
+
+// A screen file of the installation is missing: most likely the directory was never set up.
+bool installation_file_missing(const kit::FileError& e) {
+    return e.error == ENOENT && (e.file == "menu1.ans" || e.file == "banner.ans");
 }
 
 }  // namespace
@@ -63,6 +70,12 @@ int main(int argc, char** argv) {
         caretaker::main_menu();
     } catch (const kit::EndOfInput&) {
         // The keyboard went away: end quietly, nothing is left half-written.
+    } catch (const kit::FileError& e) {
+        terminal.restore();
+        report(e.what());
+        if (installation_file_missing(e))
+            report("to set up a game directory here, run: caretaker --init-game-dir");
+        return 1;
     } catch (const std::exception& e) {
         terminal.restore();
         return report(e.what());

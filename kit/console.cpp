@@ -1,6 +1,8 @@
 // Program-wide console state and the screen-kit operations built on the model.
 #include "kit/console.h"
 
+#include <algorithm>
+
 namespace kit {
 
 Screen screen;
@@ -16,24 +18,57 @@ KeySource* key_source = nullptr;
 
 constexpr size_t read_line_limit = 255;
 
-unsigned char next_key() {
+Key next_key() {
     if (!key_source) throw EndOfInput();
-    return key_source->next_key();
+    return read_key(*key_source);
 }
 
-// Takes back the last echoed character: the cell before the cursor becomes a blank.
-void erase_echo() {
-    if (screen.wrap_pending) {
-        screen.wrap_pending = false;
-    } else if (screen.col > 1) {
-        --screen.col;
-    } else if (screen.row > 1) {
-        --screen.row;
-        screen.col = screen_cols;
+// A line being typed: the text, the cursor's place in it, and where its first character
+// stands on the screen (row, column), which moves up when the echo scrolls the screen.
+struct Entry {
+    std::string text;
+    size_t cursor = 0;
+    int row = 1;
+    int col = 1;
+    size_t drawn = 0;  // characters of the echo now on the screen
+    // The entry began after column 80 with a wrap pending: while the text is empty the cursor
+    // stays there, on the cell before the first character's.
+    bool start_wrap = false;
+};
+
+// The screen cell of character i, scrolling the screen up when it lies below the last row.
+void place(Entry& e, size_t i) {
+    int row = e.row + (e.col - 1 + static_cast<int>(i)) / screen_cols;
+    const int col = (e.col - 1 + static_cast<int>(i)) % screen_cols + 1;
+    while (row > screen_rows) {
+        move_to(screen, screen_rows, 1);
+        new_line(screen);  // scrolls, the new row blank in the current colours
+        --e.row;
+        --row;
     }
-    const int row = screen.row, col = screen.col;
-    put_char(screen, ' ');
     move_to(screen, row, col);
+}
+
+// Draws the text from character `from` on, blanks where longer text stood, and puts the
+// screen's cursor on the entry's cursor. At the end of a text that fills column 80 the cursor
+// stays on that cell with the wrap pending, as after typing it.
+void redraw(Entry& e, size_t from) {
+    const size_t end = std::max(e.text.size(), e.drawn);
+    for (size_t i = from; i < end; ++i) {
+        place(e, i);
+        put_char(screen, i < e.text.size() ? static_cast<unsigned char>(e.text[i]) : ' ');
+    }
+    e.drawn = e.text.size();
+    if (e.text.empty() && e.start_wrap) {
+        move_to(screen, e.row - 1, screen_cols);
+        screen.wrap_pending = true;
+    } else if (e.cursor > 0 && e.cursor == e.text.size() &&
+               (e.col - 1 + static_cast<int>(e.cursor)) % screen_cols == 0) {
+        place(e, e.cursor - 1);
+        screen.wrap_pending = true;
+    } else {
+        place(e, e.cursor);
+    }
 }
 
 }  // namespace
@@ -46,27 +81,85 @@ void show_progress() {
     if (key_source) key_source->present_if_due();
 }
 
-void wait_key() {
-    last_key = std::string(1, static_cast<char>(next_key()));
+Key wait_key(PageKeys page_keys) {
+    for (;;) {
+        Key key = next_key();
+        switch (key) {
+            case key_up:
+                key = '8';
+                break;
+            case key_down:
+                key = '2';
+                break;
+            case key_left:
+                key = '4';
+                break;
+            case key_right:
+                key = '6';
+                break;
+            default:
+                break;
+        }
+        if (key < 256) {
+            last_key = std::string(1, static_cast<char>(key));
+            return key;
+        }
+        const bool page_key =
+            key == key_page_up || key == key_page_down || key == key_home || key == key_end;
+        if (page_key && page_keys == PageKeys::returned) {
+            last_key.clear();
+            return key;
+        }
+    }
+}
+
+Key wait_upper_key(PageKeys page_keys) {
+    Key key = wait_key(page_keys);
+    if (key >= 'a' && key <= 'z') {
+        key = key - 'a' + 'A';
+        last_key = std::string(1, static_cast<char>(key));
+    }
+    return key;
 }
 
 std::string read_line() {
-    std::string text;
+    Entry e;
+    e.start_wrap = screen.wrap_pending;
+    e.row = screen.row;
+    e.col = screen.col;
+    if (screen.wrap_pending) {  // the first character starts the next line
+        ++e.row;
+        e.col = 1;
+    }
     for (;;) {
-        const unsigned char key = next_key();
+        const Key key = next_key();
         if (key == 13) break;
         if (key == 8 || key == 127) {
-            if (!text.empty()) {
-                text.pop_back();
-                erase_echo();
-            }
-        } else if (key >= 32 && key != 27 && text.size() < read_line_limit) {
-            text += static_cast<char>(key);
-            put_char(screen, key);
+            if (e.cursor == 0) continue;
+            e.text.erase(--e.cursor, 1);
+            redraw(e, e.cursor);
+        } else if (key == key_delete) {
+            if (e.cursor == e.text.size()) continue;
+            e.text.erase(e.cursor, 1);
+            redraw(e, e.cursor);
+        } else if (key == key_left || key == key_right || key == key_home || key == key_end) {
+            const size_t to = key == key_left    ? (e.cursor > 0 ? e.cursor - 1 : 0)
+                              : key == key_right ? std::min(e.cursor + 1, e.text.size())
+                              : key == key_home  ? 0
+                                                 : e.text.size();
+            if (to == e.cursor) continue;
+            e.cursor = to;
+            redraw(e, e.text.size());  // nothing to draw: the cursor moves
+        } else if (key >= 32 && key < 256 && key != 27 && e.text.size() < read_line_limit) {
+            e.text.insert(e.cursor, 1, static_cast<char>(key));
+            ++e.cursor;
+            redraw(e, e.cursor - 1);
         }
     }
+    e.cursor = e.text.size();
+    redraw(e, e.text.size());
     new_line(screen);
-    return text;
+    return e.text;
 }
 
 void show_banner() {

@@ -26,9 +26,21 @@ void print_highlighted(std::string_view text);
 void print_text(std::string_view text);
 void show_screen_file(const std::string& name);
 void show_banner();
-void wait_key();
+// Whether wait_key gives back Page Up, Page Down, Home and End (the lists' page keys) or
+// passes over them as over every other key it does not know.
+enum class PageKeys { passed_over, returned };
+// Waits for a key and stores it in last_key as one character; the cursor keys come as the
+// keypad digits "8", "2", "4" and "6". Returns the key; a page key, when asked for, comes
+// back as its Key with last_key empty.
+Key wait_key(PageKeys page_keys = PageKeys::passed_over);
+// wait_key with a letter turned into upper case, in last_key too, for the screens that compare
+// letters after conversion.
+Key wait_upper_key(PageKeys page_keys = PageKeys::passed_over);
 // Long work that draws progress calls this as it goes; the terminal shows it about every 100 ms.
 void show_progress();
+// The typed line, echoed in the current colours: Left, Right, Home and End move in it,
+// Backspace and Delete take out the character before and under the cursor, typing inserts;
+// other keys of several bytes change nothing. At most 255 characters.
 std::string read_line();
 void draw_list_frame();
 void draw_two_panel_frame();

@@ -10,7 +10,9 @@ namespace kit {
 
 struct FileError : std::runtime_error {
     FileError(const std::string& file, int error)
-        : std::runtime_error(file + ": " + std::strerror(error)) {}
+        : std::runtime_error(file + ": " + std::strerror(error)), file(file), error(error) {}
+    std::string file;
+    int error;
 };
 
 }  // namespace kit

@@ -2,7 +2,7 @@
 // ones we swallow (CSI with parameters, SS3, the console's ESC [ [ function keys).
 #include "kit/keyboard.h"
 
-#include <array>
+#include "kit/keys.h"
 
 namespace kit {
 
@@ -13,19 +13,37 @@ constexpr unsigned char enter = 13;
 
 struct KeySequence {
     std::string_view bytes;
-    unsigned char key;
+    Key key;
 };
 
-// Every sequence that stands for a key; all other complete sequences are swallowed.
-constexpr std::array<KeySequence, 19> key_sequences = {{
-    {"\x1b[A", '8'},
-    {"\x1b[B", '2'},
-    {"\x1b[C", '6'},
-    {"\x1b[D", '4'},
-    {"\x1bOA", '8'},
-    {"\x1bOB", '2'},
-    {"\x1bOC", '6'},
-    {"\x1bOD", '4'},
+// Every sequence that stands for a key; all other complete sequences are swallowed. Where
+// terminals differ, each form is listed: xterm's, the Linux console's, rxvt's and the ANSI-BBS
+// terminals' (ESC [ K for End, ESC [ V and ESC [ U for the page keys).
+constexpr KeySequence key_sequences[] = {
+    {"\x1b[A", key_up},
+    {"\x1b[B", key_down},
+    {"\x1b[C", key_right},
+    {"\x1b[D", key_left},
+    {"\x1bOA", key_up},
+    {"\x1bOB", key_down},
+    {"\x1bOC", key_right},
+    {"\x1bOD", key_left},
+    {"\x1b[H", key_home},
+    {"\x1bOH", key_home},
+    {"\x1b[1~", key_home},
+    {"\x1b[7~", key_home},
+    {"\x1b[F", key_end},
+    {"\x1bOF", key_end},
+    {"\x1b[4~", key_end},
+    {"\x1b[8~", key_end},
+    {"\x1b[K", key_end},
+    {"\x1b[2~", key_insert},
+    {"\x1b[@", key_insert},
+    {"\x1b[3~", key_delete},
+    {"\x1b[5~", key_page_up},
+    {"\x1b[V", key_page_up},
+    {"\x1b[6~", key_page_down},
+    {"\x1b[U", key_page_down},
     // The keypad in application mode: Enter and the digits.
     {"\x1bOM", enter},
     {"\x1bOp", '0'},
@@ -38,7 +56,7 @@ constexpr std::array<KeySequence, 19> key_sequences = {{
     {"\x1bOw", '7'},
     {"\x1bOx", '8'},
     {"\x1bOy", '9'},
-}};
+};
 
 // Longer sequences are still swallowed whole, but not kept.
 constexpr size_t longest_kept = 16;
@@ -92,7 +110,7 @@ void KeyDecoder::feed_byte(unsigned char b, std::string& keys) {
     } else if (b == '\n') {
         keys += static_cast<char>(enter);
     } else {
-        keys += static_cast<char>(b);
+        keys += key_bytes(b);  // a NUL doubled, as it is the prefix
     }
 }
 
@@ -109,7 +127,7 @@ void KeyDecoder::feed_escape(unsigned char b, std::string& keys) {
         case Progress::complete:
             if (seq_length_ == sequence_.size()) {
                 for (const auto& entry : key_sequences) {
-                    if (entry.bytes == sequence_) keys += static_cast<char>(entry.key);
+                    if (entry.bytes == sequence_) keys += key_bytes(entry.key);
                 }
             }
             sequence_.clear();

@@ -1,4 +1,5 @@
-// The key decoder: fed the bytes the terminal sent, it produces keys (CP437 bytes).
+// The key decoder: fed the bytes the terminal sent, it produces keys, in the byte form of
+// kit/keys.h (CP437 bytes; the cursor and editing keys as key_prefix and a code).
 // It owns no file and reads no clock; the caller tells it when a short wait passed with
 // no byte, which is how a lone ESC is told apart from the start of a cursor key.
 #pragma once

@@ -10,6 +10,9 @@ namespace kit {
 namespace {
 
 constexpr int last_cell = screen_rows * screen_cols - 1;  // (25, 80): never written
+// The clear of the first frame, in white on black: a terminal clears in the colours in force,
+// and its own defaults (dark text on white on a light theme) are never what the model holds.
+constexpr std::string_view clear_sequence = "\x1b[0;37;40m\x1b[2J\x1b[H";
 constexpr int longest_move = 8;  // ESC[25;80H: no longer gap can be cheaper to rewrite
 
 // PC colour numbers (1 blue, 4 red) in the order of the ANSI colours (31 red, 34 blue).
@@ -21,7 +24,8 @@ struct Pen {
 };
 
 // The smallest SGR change from pen `from` to colours `to` (empty when nothing changes).
-// Bold and blink can only be turned off by a reset, so that is the only time one is sent.
+// Bold and blink can only be turned off by a reset, so that is the only time one is sent; a
+// reset leaves the terminal's default colours, so both colours are then set again.
 std::string sgr(Pen from, Pen to) {
     if (from.fg == to.fg && from.bg == to.bg) return {};
     bool bold = to.fg & 8, blink = to.fg & 16;
@@ -30,14 +34,12 @@ std::string sgr(Pen from, Pen to) {
         if (!params.empty()) params += ';';
         params += std::to_string(value);
     };
-    if (((from.fg & 8) && !bold) || ((from.fg & 16) && !blink)) {
-        add(0);
-        from = Pen{7, 0};
-    }
-    if (bold && !(from.fg & 8)) add(1);
-    if (blink && !(from.fg & 16)) add(5);
-    if ((to.fg & 7) != (from.fg & 7)) add(30 + ansi_colour[to.fg & 7]);
-    if (to.bg != from.bg) add(40 + ansi_colour[to.bg & 7]);
+    const bool reset = ((from.fg & 8) && !bold) || ((from.fg & 16) && !blink);
+    if (reset) add(0);
+    if (bold && (reset || !(from.fg & 8))) add(1);
+    if (blink && (reset || !(from.fg & 16))) add(5);
+    if (reset || (to.fg & 7) != (from.fg & 7)) add(30 + ansi_colour[to.fg & 7]);
+    if (reset || to.bg != from.bg) add(40 + ansi_colour[to.bg & 7]);
     if (params.empty()) return {};
     return "\x1b[" + params + "m";
 }
@@ -144,7 +146,7 @@ std::string present(Shown& shown, const Screen& model, Charset charset) {
     std::string out;
     Screen& now = shown.screen;
     if (!shown.known) {
-        out = "\x1b[0m\x1b[2J\x1b[H";
+        out = clear_sequence;
         now = Screen{};  // blanks, cursor home, pen 7 on 0
         shown.known = true;
     }
@@ -191,7 +193,7 @@ std::size_t least_cost(const Shown& shown, const Screen& model, Charset charset)
     Shown from = shown;
     size_t cost = 0;
     if (!from.known) {
-        cost = std::string_view("\x1b[0m\x1b[2J\x1b[H").size();
+        cost = clear_sequence.size();
         from.screen = Screen{};
     }
     Pen pen{from.screen.fg, from.screen.bg};

@@ -20,8 +20,10 @@ struct Shown {
 };
 
 // The bytes that make the terminal show model, after which shown matches it.
-// The first present (shown.known false) starts ESC[0m ESC[2J ESC[H and then writes the
-// cells that differ from a blank screen. Ends with the real cursor on the model's cursor.
+// The first present (shown.known false) starts ESC[0;37;40m ESC[2J ESC[H, a clear in white
+// on black, and then writes the cells that differ from a blank screen. Colours are always
+// sent explicitly, so no cell is left in the terminal's default colours, whatever its theme.
+// Ends with the real cursor on the model's cursor.
 std::string present(Shown& shown, const Screen& model, Charset charset);
 
 // The least the change can cost in bytes: each changed cell, a cursor move before each run

@@ -241,10 +241,8 @@ void character_editor(const EditorSettings& settings) {
             }
             // The list is where (A)dd lives: it stays, with nothing to edit or remove.
         }
-        kit::wait_key();
-        const char key = key_pressed();
-        if (move_in_list(state.list, state.count, nine_row_list, static_cast<unsigned char>(key)))
-            continue;
+        const kit::Key key = kit::wait_upper_key(kit::PageKeys::returned);
+        if (move_in_list(state.list, state.count, nine_row_list, key)) continue;
         switch (key) {
             case 'D':
                 remove_character(settings, state);

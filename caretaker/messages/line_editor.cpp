@@ -179,12 +179,8 @@ void line_editor(const LineEditorSettings& settings) {
     show_full_screen(settings);
     for (;;) {
         draw_list(settings, state);
-        kit::wait_key();
-        const char key =
-            static_cast<char>(std::toupper(static_cast<unsigned char>(kit::last_key[0])));
-        kit::last_key = std::string(1, key);
-        if (move_in_list(state.window, state.count, nine_row_list,
-                         static_cast<unsigned char>(key))) {
+        const kit::Key key = kit::wait_upper_key(kit::PageKeys::returned);
+        if (move_in_list(state.window, state.count, nine_row_list, key)) {
             continue;
         } else if (key == 'A') {
             add_line(settings, state);

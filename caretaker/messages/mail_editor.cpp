@@ -154,12 +154,8 @@ void mail_editor() {
     kit::show_banner();
     for (;;) {
         if (!draw_list(state)) return;
-        kit::wait_key();
-        const char key =
-            static_cast<char>(std::toupper(static_cast<unsigned char>(kit::last_key[0])));
-        kit::last_key = std::string(1, key);
-        if (move_in_list(state.window, state.count, wrapping_list,
-                         static_cast<unsigned char>(key))) {
+        const kit::Key key = kit::wait_upper_key(kit::PageKeys::returned);
+        if (move_in_list(state.window, state.count, wrapping_list, key)) {
             continue;
         } else if (key == 13 || key == 'R') {
             read_message(state);

@@ -108,10 +108,8 @@ void encountered_monsters_editor() {
         banner = false;
         draw_list(list_settings, state);
         // The scroll limit is the count of this drawing, so added monsters can be reached.
-        const char key = read_key();
-        if (move_in_list(state.window, state.count, list_settings.movement,
-                         static_cast<unsigned char>(key)))
-            continue;
+        const kit::Key key = read_key(kit::PageKeys::returned);
+        if (move_in_list(state.window, state.count, list_settings.movement, key)) continue;
         switch (key) {
             case 'A':
                 add_monster(state);

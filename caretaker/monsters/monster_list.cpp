@@ -61,11 +61,8 @@ void print_list_line(int row, int col, bool highlighted, const std::string& text
     kit::new_line(kit::screen);
 }
 
-char read_key() {
-    kit::wait_key();
-    const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(kit::last_key[0])));
-    kit::last_key = std::string(1, key);
-    return key;
+kit::Key read_key(kit::PageKeys page_keys) {
+    return kit::wait_upper_key(page_keys);
 }
 
 }  // namespace caretaker::monsters

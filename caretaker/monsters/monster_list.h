@@ -8,6 +8,7 @@
 
 #include "caretaker/monsters/window_rules.h"
 #include "caretaker/shell/list_window.h"
+#include "kit/console.h"
 #include "records/monster.h"
 
 namespace caretaker::monsters {
@@ -55,6 +56,6 @@ void clear_rows(int first, int last);
 // The text at (row, col) in the list colours, highlighted or plain, then a line break.
 void print_list_line(int row, int col, bool highlighted, const std::string& text);
 // wait_key, and the key in upper case (also left in last_key).
-char read_key();
+kit::Key read_key(kit::PageKeys page_keys = kit::PageKeys::passed_over);
 
 }  // namespace caretaker::monsters

@@ -134,10 +134,8 @@ void ruling_monster_editor() {
         if (banner) show_list_banner(list_settings);
         banner = false;
         draw_list(list_settings, state);
-        const char key = read_key();
-        if (move_in_list(state.window, state.count, list_settings.movement,
-                         static_cast<unsigned char>(key)))
-            continue;
+        const kit::Key key = read_key(kit::PageKeys::returned);
+        if (move_in_list(state.window, state.count, list_settings.movement, key)) continue;
         switch (key) {
             case 'E':
             case 13:

@@ -77,7 +77,7 @@ void list_last(ListWindow& w, long count, const ListMovement& m) {
     show_record(w, count, count, list_rows, m);
 }
 
-bool move_in_list(ListWindow& w, long count, const ListMovement& m, unsigned char key) {
+bool move_in_list(ListWindow& w, long count, const ListMovement& m, kit::Key key) {
     switch (key) {
         case '8':
             list_up(w, count, m);

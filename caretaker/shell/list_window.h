@@ -5,6 +5,8 @@
 // included. The lists differ only in the settings of their movement.
 #pragma once
 
+#include "kit/keys.h"
+
 namespace caretaker {
 
 constexpr int list_rows = 9;
@@ -49,6 +51,6 @@ void list_last(ListWindow& w, long count, const ListMovement& m);
 
 // The movement of `key` ("8", "2" and the page keys); false, with nothing changed, for any
 // other key.
-bool move_in_list(ListWindow& w, long count, const ListMovement& m, unsigned char key);
+bool move_in_list(ListWindow& w, long count, const ListMovement& m, kit::Key key);
 
 }  // namespace caretaker

@@ -113,15 +113,17 @@ int main() {
     for (kit::Charset charset : {kit::Charset::utf8, kit::Charset::cp437}) {
         const char* name = charset == kit::Charset::utf8 ? "utf8" : "cp437";
         kit::Shown shown;
+        const size_t first_least = kit::least_cost(shown, first, charset);
         const size_t first_bytes = kit::present(shown, first, charset).size();
         const size_t least = kit::least_cost(shown, moved, charset);
         const size_t move_bytes = kit::present(shown, moved, charset).size();
         const size_t goal = bytes_in(charset, screen_file) + bytes_in(charset, rows);
         std::printf(
-            "%-5s first frame %5zu bytes (screen file + menu rows %5zu); "
+            "%-5s first frame %5zu bytes, least %5zu (%.2fx; screen file + menu rows %5zu); "
             "highlight move %4zu bytes, least %4zu (%.2fx)\n",
-            name, first_bytes, goal, move_bytes, least,
-            static_cast<double>(move_bytes) / static_cast<double>(least));
+            name, first_bytes, first_least,
+            static_cast<double>(first_bytes) / static_cast<double>(first_least), goal, move_bytes,
+            least, static_cast<double>(move_bytes) / static_cast<double>(least));
     }
     monster_moves();
     character_moves();

@@ -14,11 +14,15 @@ namespace {
 
 // Runs keys over a list of `count` records as a screen does: the window kept on the records
 // before each drawing; returns the window as the next drawing leaves it.
+// `keys` as a key source carries them: a key above the 256 bytes is kit::key_bytes.
 ListWindow drive(const ListMovement& m, long count, const std::string& keys) {
     ListWindow w;
-    for (char key : keys) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        kit::Key key = static_cast<unsigned char>(keys[i]);
+        if (key == kit::key_prefix && i + 1 < keys.size())
+            key = 256 + static_cast<unsigned char>(keys[++i]);
         keep_window_on_records(w, count);
-        move_in_list(w, count, m, static_cast<unsigned char>(key));
+        move_in_list(w, count, m, key);
     }
     keep_window_on_records(w, count);
     return w;
@@ -242,10 +246,10 @@ TEST(SharedListWindow, KeepsEachListsMovementWhereItReachesARecordAndReachesEver
 }
 
 TEST(SharedListWindow, PageKeysMoveNineRecordsKeepingTheRow) {
-    const std::string pg_down(1, static_cast<char>(kit::key_page_down));
-    const std::string pg_up(1, static_cast<char>(kit::key_page_up));
-    const std::string home(1, static_cast<char>(kit::key_home));
-    const std::string end(1, static_cast<char>(kit::key_end));
+    const std::string pg_down = kit::key_bytes(kit::key_page_down);
+    const std::string pg_up = kit::key_bytes(kit::key_page_up);
+    const std::string home = kit::key_bytes(kit::key_home);
+    const std::string end = kit::key_bytes(kit::key_end);
     const KeyCase cases[] = {
         {&nine_row_list, 30, "222" + pg_down, 10, 4},  // record 4 to 13, row 4 kept
         {&nine_row_list, 30, "222" + pg_down + pg_down, 19, 4},

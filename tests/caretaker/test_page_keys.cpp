@@ -63,10 +63,10 @@ TEST(PageKeys, MoveNineRecordsOnEveryList) {
         {"news", caretaker::messages::news_editor, "24.dat", 75, 0, "> "},
         {"mail", caretaker::messages::mail_editor, "mail.dat", 500, 0, ""},
     };
-    const std::string down(1, static_cast<char>(kit::key_page_down));
-    const std::string up(1, static_cast<char>(kit::key_page_up));
-    const std::string home(1, static_cast<char>(kit::key_home));
-    const std::string end(1, static_cast<char>(kit::key_end));
+    const std::string down = kit::key_bytes(kit::key_page_down);
+    const std::string up = kit::key_bytes(kit::key_page_up);
+    const std::string home = kit::key_bytes(kit::key_home);
+    const std::string end = kit::key_bytes(kit::key_end);
     struct KeysCase {
         std::string keys;
         const char* name;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -115,13 +116,38 @@ TEST_F(TerminalFaults, SignalsRestoreTheSettings) {
     }
 }
 
-TEST_F(TerminalFaults, MissingMenuFileIsReportedAfterRestoring) {
-    auto p = start(caretaker);  // an empty game directory
-    auto status = p->wait(2s);
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
-    EXPECT_EQ(p->stderr_text(), "caretaker: menu1.ans: No such file or directory\n");
-    EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
+// A missing screen file of the installation also tells how to set the directory up; any
+// other file error does not.
+TEST_F(TerminalFaults, MissingScreenFileIsReportedAfterRestoringWithTheWayToSetUp) {
+    const std::string hint =
+        "caretaker: to set up a game directory here, run: caretaker --init-game-dir\n";
+    struct Case {
+        std::vector<std::string> files;  // installation files in the directory
+        std::string keys;
+        std::string message;
+    } cases[] = {
+        {{}, "", "caretaker: menu1.ans: No such file or directory\n" + hint},
+        {{"menu1.ans"}, "v", "caretaker: banner.ans: No such file or directory\n" + hint},
+        {{"menu1.ans", "banner.ans"}, "vn", "caretaker: sysop.dat: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        testutil::TempDir installation;
+        testutil::copy_installation_files(installation.path());
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            std::filesystem::remove(entry.path());
+        for (const std::string& f : c.files) std::filesystem::copy_file(installation / f, dir / f);
+        auto p = start(caretaker);
+        if (!c.keys.empty()) {
+            ASSERT_TRUE(p->read_until("Ver. 2.03", 5s));
+            p->write(c.keys);
+        }
+        auto status = p->wait(2s);
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+        EXPECT_EQ(p->stderr_text(), c.message);
+        EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
+    }
 }
 
 TEST_F(TerminalFaults, KeysDecodeEndToEndAndNamesCannotDriveTheTerminal) {
@@ -136,7 +162,7 @@ TEST_F(TerminalFaults, KeysDecodeEndToEndAndNamesCannotDriveTheTerminal) {
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     const std::string& out = p->output();
-    EXPECT_NE(out.find("keys: 56 50 13 27 130 113"), std::string::npos) << out;
+    EXPECT_NE(out.find("keys: 257 258 13 27 130 113"), std::string::npos) << out;
     // The name holds ESC [ 2 J and BEL: drawn as glyphs, the only clear is the first one.
     EXPECT_NE(out.find("name: \xe2\x86\x90[2J\xe2\x80\xa2"), std::string::npos);
     EXPECT_EQ(out.find("\x1b[2J", out.find("\x1b[2J") + 1), std::string::npos);

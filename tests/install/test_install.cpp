@@ -145,14 +145,30 @@ TEST_F(Installed, InitGameDirWorksFromAMovedInstallation) {
     EXPECT_EQ(files_under(game.path()).size(), installation_files.size());
 }
 
-TEST(InitGameDir, WithoutAShareFolderFailsAndWritesNothing) {
-    // The build folder has bin/ but no share/orvane beside it.
+// The build folder lays out share/orvane beside bin/ as an installation does, so the command
+// works before installing and copies the files of data/ as they are.
+TEST(InitGameDir, WorksFromTheBuildFolder) {
     testutil::TempDir game;
     const testutil::RunResult r =
         run({ORVANE_BIN_DIR "/caretaker", "--init-game-dir"}, game.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string report;
+    for (const std::string& f : installation_files) report += "copied " + f + "\n";
+    EXPECT_EQ(r.out, report);
+    for (const std::string& f : installation_files)
+        EXPECT_EQ(testutil::read_file(game / f), testutil::read_file(source_dir / "data" / f)) << f;
+}
+
+TEST(InitGameDir, WithoutAShareFolderFailsAndWritesNothing) {
+    // A copy of the program in a bin/ with no share/orvane beside it.
+    testutil::TempDir bare, game;
+    fs::create_directory(bare / "bin");
+    fs::copy_file(ORVANE_BIN_DIR "/caretaker", bare / "bin/caretaker");
+    const testutil::RunResult r =
+        run({(bare / "bin/caretaker").string(), "--init-game-dir"}, game.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    const std::string share = fs::weakly_canonical(fs::path(ORVANE_BIN_DIR) / "..").string();
+    const std::string share = fs::canonical(bare.path()).string();
     EXPECT_EQ(r.err, "caretaker: " + share + "/share/orvane: No such file or directory\n");
     EXPECT_TRUE(fs::is_empty(game.path()));
 }

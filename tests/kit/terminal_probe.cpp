@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         kit::move_to(model, 5, 1);
         terminal.present();
         for (;;) {
-            unsigned char key = terminal.next_key();
+            const kit::Key key = kit::read_key(terminal);
             if (mode == "--fail") throw std::runtime_error("menu1.ans: No such file or directory");
             keys += " " + std::to_string(key);
             draw("last key" + keys, 2, 15, 0);

@@ -1,7 +1,9 @@
 // The presenter: what it writes, applied to a small reference terminal onto what was shown
 // before, must give the model. The reference wraps at once after column 80 (as ANSI-BBS
 // terminals do), so a write of the bottom-right cell would scroll it; it also refuses any
-// control byte outside an escape sequence.
+// control byte outside an escape sequence. It starts, and is left by a reset, in colours of
+// its own that stand for the terminal's defaults (on a light theme dark on white), which no
+// model cell has: a cell the presenter leaves in them shows as wrong.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -19,7 +21,15 @@ using kit::Shown;
 // ANSI colour order back to PC colour numbers (the same swap both ways).
 constexpr int pc_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// The terminal's default colours: outside the model's foregrounds 0..31 and backgrounds 0..7.
+constexpr int default_fg = 64, default_bg = 8;
+
 struct Reference {
+    Reference() {
+        screen.cells.fill(kit::Cell{'?', default_fg, default_bg});
+        screen.fg = default_fg;
+        screen.bg = default_bg;
+    }
     Screen screen;  // cells, cursor, and pen (fg with 8 bold, 16 blink)
     bool scrolled = false;
     bool wrote_bottom_right = false;
@@ -28,8 +38,8 @@ struct Reference {
     void sgr(const std::vector<int>& params) {
         for (int p : params) {
             if (p == 0) {
-                screen.fg = 7;
-                screen.bg = 0;
+                screen.fg = default_fg;
+                screen.bg = default_bg;
             } else if (p == 1) {
                 screen.fg |= 8;
             } else if (p == 5) {
@@ -87,7 +97,9 @@ struct Reference {
                 } else if (final == 'm') {
                     sgr(params);
                 } else if (final == 'J' && any && params[0] == 2) {
-                    screen.cells.fill(kit::Cell{});
+                    // A clear fills the screen in the colours in force.
+                    screen.cells.fill(kit::Cell{' ', static_cast<unsigned char>(screen.fg),
+                                                static_cast<unsigned char>(screen.bg)});
                     if (bytes.compare(j + 1, 3, "\x1b[H") != 0) faults.push_back("2J without H");
                 } else {
                     faults.push_back(std::string("CSI ") + final);
@@ -129,7 +141,8 @@ void expect_shows(const Reference& ref, const Screen& model, Charset charset) {
             kit::Cell want = model.cell(r, c);
             want.ch = shown_as(want.ch, charset);
             kit::Cell got = ref.screen.cell(r, c);
-            if (want.ch == ' ') got.fg = (got.fg & 16) | (want.fg & 15);  // unseen on a blank
+            // A blank's own foreground is unseen; the default one counts as wrong all the same.
+            if (want.ch == ' ' && !(got.fg & default_fg)) got.fg = (got.fg & 16) | (want.fg & 15);
             if (!(got == want) && wrong++ < 3) ADD_FAILURE() << "cell " << r << "," << c;
         }
     }
@@ -162,7 +175,7 @@ TEST(Present, FirstFrameClearsThenShowsTheModel) {
         Screen model = busy_model();
         Shown shown;
         std::string out = kit::present(shown, model, charset);
-        EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J\x1b[H", 0), 0u);
+        EXPECT_EQ(out.rfind("\x1b[0;37;40m\x1b[2J\x1b[H", 0), 0u);
         Reference ref;
         ref.apply(out, charset);
         expect_shows(ref, model, charset);
@@ -175,7 +188,7 @@ TEST(Present, FirstFrameWritesOnlyCellsThatDifferFromBlank) {
     draw(model, 3, 4, "ab", 7, 0);
     kit::move_to(model, 3, 6);
     Shown shown;
-    EXPECT_EQ(kit::present(shown, model, Charset::utf8), "\x1b[0m\x1b[2J\x1b[H\x1b[3;4Hab");
+    EXPECT_EQ(kit::present(shown, model, Charset::utf8), "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[3;4Hab");
 }
 
 // Frames of random changes, each presented onto the last: the reference keeps up.
@@ -216,8 +229,8 @@ TEST(Present, SmallestColourChange) {
         {14, 1, 30, 1, "\x1b[5m"},          // blinking yellow: only blink added
         {30, 1, 14, 1, "\x1b[0;1;33;44m"},  // blink off
         {2, 0, 4, 0, "\x1b[31m"},
-        {2, 0, 2, 4, "\x1b[41m"},  // background 4 is red
-        {10, 0, 4, 0, "\x1b[0;31m"},
+        {2, 0, 2, 4, "\x1b[41m"},        // background 4 is red
+        {10, 0, 4, 0, "\x1b[0;31;40m"},  // after a reset both colours, even black
         {12, 3, 9, 3, "\x1b[34m"},
     };
     for (const auto& c : cases) {
@@ -240,13 +253,14 @@ TEST(Present, BlanksNeedOnlyTheirBackground) {
     Screen model;
     draw(model, 1, 1, "  ", 12, 0);
     kit::move_to(model, 1, 1);
-    EXPECT_EQ(kit::present(shown, model, Charset::utf8), "\x1b[0m\x1b[2J\x1b[H");
+    EXPECT_EQ(kit::present(shown, model, Charset::utf8), "\x1b[0;37;40m\x1b[2J\x1b[H");
     draw(model, 1, 1, "Y", 14, 0);
     draw(model, 1, 2, " ", 2, 1);
     draw(model, 1, 3, " ", 18, 1);
     draw(model, 1, 4, " ", 2, 1);
     kit::move_to(model, 1, 5);
-    EXPECT_EQ(kit::present(shown, model, Charset::utf8), "\x1b[1;33mY\x1b[44m \x1b[5m \x1b[0;44m ");
+    EXPECT_EQ(kit::present(shown, model, Charset::utf8),
+              "\x1b[1;33mY\x1b[44m \x1b[5m \x1b[0;32;44m ");
 }
 
 TEST(Present, ShortGapRewrittenLongGapJumped) {

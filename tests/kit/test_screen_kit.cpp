@@ -1,7 +1,10 @@
 // Screen files, the banner, the frames and key and line input, checked in the model.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "kit/console.h"
+#include "util/scripted_screen.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -129,6 +132,156 @@ TEST_F(ScreenKit, ReadLineTakesLongTextAcrossTheEdgeAndBacksOverIt) {
     kit::move_to(kit::screen, 1, 1);
     EXPECT_EQ(kit::read_line(), std::string(254, 'x'));
     EXPECT_EQ(kit::screen.row_text(4).substr(0, 15), std::string(14, 'x') + " ");
+}
+
+// The cursor and editing keys as a terminal sends them.
+const std::string left = "\x1b[D", right = "\x1b[C", up = "\x1b[A", down = "\x1b[B",
+                  home = "\x1b[H", end = "\x1b[F", del = "\x1b[3~", ins = "\x1b[2~",
+                  page_up = "\x1b[5~", page_down = "\x1b[6~", f1 = "\x1bOP",
+                  ctrl_left = "\x1b[1;5D";
+
+TEST_F(ScreenKit, WaitKeyGivesCursorKeysAsDigitsAndPageKeysOnlyWhenAsked) {
+    kit::ScriptedKeys keys(testutil::typed(up + down + left + right + "\x1bOx" + page_down + home +
+                                           end + del + f1 + "q" + page_up + home + end + page_down +
+                                           del + "z"));
+    kit::set_key_source(&keys);
+    std::string got;
+    for (int i = 0; i < 4; ++i) {
+        kit::wait_key();
+        got += kit::last_key;
+    }
+    EXPECT_EQ(got, "8246");
+    // Page keys, Delete and F1 are passed over where they are not asked for.
+    EXPECT_EQ(kit::wait_key(), '8');
+    EXPECT_EQ(kit::wait_key(), 'q');
+    EXPECT_EQ(kit::last_key, "q");
+    const kit::PageKeys asked = kit::PageKeys::returned;
+    EXPECT_EQ(kit::wait_key(asked), kit::key_page_up);
+    EXPECT_EQ(kit::last_key, "");
+    EXPECT_EQ(kit::wait_key(asked), kit::key_home);
+    EXPECT_EQ(kit::wait_key(asked), kit::key_end);
+    EXPECT_EQ(kit::wait_key(asked), kit::key_page_down);
+    EXPECT_EQ(kit::wait_key(asked), 'z');  // Delete is no page key
+    EXPECT_EQ(kit::last_key, "z");
+}
+
+struct EditCase {
+    const char* what;
+    std::string keys;  // as the terminal sends them, without the Enter
+    std::string text;
+    int cursor_col;  // where the cursor stands before the Enter (row 3)
+};
+
+// Typed at row 3, column 10: each case ends with the cursor where the keys left it, and then
+// with Enter the text, its echo (blanks after it where longer text stood) and the next line.
+TEST_F(ScreenKit, ReadLineEditsWithTheCursorKeys) {
+    const std::vector<EditCase> cases = {
+        {"cursor keys type nothing", "ABCD" + left + right + up + down, "ABCD", 14},
+        {"Left, then typing inserts", "abc" + left + left + "X", "aXbc", 12},
+        {"Home and End", "abc" + home + "X" + end + "Y", "XabcY", 15},
+        {"Delete takes the character under the cursor", "abcd" + home + right + del, "acd", 11},
+        {"Backspace takes the one before", "abcd" + left + left + "\x7f", "acd", 11},
+        {"Backspace at the start, Delete at the end: nothing", "ab" + home + "\b" + end + del, "ab",
+         12},
+        {"Left at the start and Right at the end stay", "ab" + right + home + left, "ab", 10},
+        {"Up, Down, page keys, Insert, F1, Ctrl-Left change nothing",
+         "ab" + left + up + down + page_up + page_down + ins + f1 + ctrl_left + "c", "acb", 12},
+        {"keypad digits in application mode type their digit",
+         "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy", "0123456789", 20},
+        {"a lone ESC types nothing",
+         "a\x1b\x1b"
+         "b",
+         "ab", 12},
+        {"Delete all from the start", "abc" + home + del + del + del + del, "", 10},
+    };
+    for (const auto& c : cases) {
+        kit::screen = kit::Screen{};
+        kit::move_to(kit::screen, 3, 10);
+        kit::set_colours(kit::screen, 15, 1);
+        kit::ScriptedKeys keys(testutil::typed(c.keys));
+        kit::set_key_source(&keys);
+        EXPECT_THROW(kit::read_line(), kit::ScriptEnd) << c.what;
+        EXPECT_EQ(kit::screen.row, 3) << c.what;
+        EXPECT_EQ(kit::screen.col, c.cursor_col) << c.what;
+
+        kit::screen = kit::Screen{};
+        kit::move_to(kit::screen, 3, 10);
+        kit::set_colours(kit::screen, 15, 1);
+        kit::ScriptedKeys with_enter(testutil::typed(c.keys + "\r"));
+        kit::set_key_source(&with_enter);
+        EXPECT_EQ(kit::read_line(), c.text) << c.what;
+        const std::string field = kit::screen.row_text(3).substr(9, 12);
+        EXPECT_EQ(field, (c.text + std::string(12, ' ')).substr(0, 12)) << c.what;
+        for (size_t i = 0; i < c.text.size(); ++i) {
+            EXPECT_EQ(kit::screen.cell(3, 10 + static_cast<int>(i)).fg, 15) << c.what;
+            EXPECT_EQ(kit::screen.cell(3, 10 + static_cast<int>(i)).bg, 1) << c.what;
+        }
+        EXPECT_EQ(kit::screen.row, 4) << c.what;
+        EXPECT_EQ(kit::screen.col, 1) << c.what;
+    }
+}
+
+// The application keypad's Enter ends the entry as the Enter key does.
+TEST_F(ScreenKit, ReadLineEndsOnTheKeypadEnter) {
+    kit::ScriptedKeys keys(testutil::typed("12\x1bOMx"));
+    kit::set_key_source(&keys);
+    EXPECT_EQ(kit::read_line(), "12");
+    EXPECT_EQ(keys.used(), 3u);
+}
+
+// An edit across the right edge redraws both rows; one that reaches past row 25 scrolls the
+// screen once, and the text keeps its place on the scrolled screen.
+TEST_F(ScreenKit, ReadLineEditsAcrossTheEdgeAndTheLastRow) {
+    kit::move_to(kit::screen, 1, 75);
+    kit::ScriptedKeys keys(testutil::typed("abcdefgh" + home + "Z" + end + left + "\x7f"));
+    kit::set_key_source(&keys);
+    EXPECT_THROW(kit::read_line(), kit::ScriptEnd);
+    EXPECT_EQ(kit::screen.row_text(1).substr(74), "Zabcde");
+    EXPECT_EQ(kit::screen.row_text(2).substr(0, 4), "fh  ");
+    EXPECT_EQ(kit::screen.row, 2);
+    EXPECT_EQ(kit::screen.col, 2);
+
+    kit::screen = kit::Screen{};
+    kit::screen.cell(1, 1).ch = '1';
+    kit::screen.cell(2, 1).ch = '2';
+    kit::move_to(kit::screen, 25, 78);
+    kit::ScriptedKeys scrolled(testutil::typed("abcde" + home + "Z"));
+    kit::set_key_source(&scrolled);
+    EXPECT_THROW(kit::read_line(), kit::ScriptEnd);
+    EXPECT_EQ(kit::screen.row_text(1).substr(0, 1), "2");  // scrolled once
+    EXPECT_EQ(kit::screen.row_text(24).substr(77), "Zab");
+    EXPECT_EQ(kit::screen.row_text(25).substr(0, 4), "cde ");
+    EXPECT_EQ(kit::screen.row, 24);
+    EXPECT_EQ(kit::screen.col, 79);
+}
+
+// A text that ends in column 80 leaves the cursor there with the wrap pending, as typing
+// does, also after moving away and back; the next character starts the next row.
+TEST_F(ScreenKit, ReadLineEndingInColumn80KeepsTheWrapPending) {
+    kit::move_to(kit::screen, 2, 77);
+    kit::ScriptedKeys keys(testutil::typed("abcd" + left + right));
+    kit::set_key_source(&keys);
+    EXPECT_THROW(kit::read_line(), kit::ScriptEnd);
+    EXPECT_EQ(kit::screen.row, 2);
+    EXPECT_EQ(kit::screen.col, 80);
+    EXPECT_TRUE(kit::screen.wrap_pending);
+
+    kit::screen = kit::Screen{};
+    kit::move_to(kit::screen, 2, 77);
+    kit::ScriptedKeys more(testutil::typed("abcd" + left + right + "e\r"));
+    kit::set_key_source(&more);
+    EXPECT_EQ(kit::read_line(), "abcde");
+    EXPECT_EQ(kit::screen.row_text(3).substr(0, 2), "e ");
+    EXPECT_EQ(kit::screen.row, 4);
+}
+
+// At 255 characters nothing more goes in, at the cursor either.
+TEST_F(ScreenKit, ReadLineHoldsAtMost255CharactersWhereverTheCursorIs) {
+    kit::move_to(kit::screen, 1, 1);
+    kit::ScriptedKeys keys(testutil::typed(std::string(255, 'x') + home + "yy" + "\r"));
+    kit::set_key_source(&keys);
+    EXPECT_EQ(kit::read_line(), std::string(255, 'x'));
+    EXPECT_EQ(kit::screen.row_text(1).substr(0, 2), "xx");
 }
 
 }  // namespace

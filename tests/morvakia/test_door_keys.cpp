@@ -86,11 +86,13 @@ class Keys : public testing::Test {
 };
 
 TEST_F(Keys, SwallowedKeysRestartTheIdleWait) {
-    // Page Down is no key of the module, but the caller is there.
+    // Page Down is no key of the module (its key wait passes over it), but the caller is there.
     send_later({{700ms, "\x1b[6~"}, {700ms, "N"}});
     kit::Terminal terminal(in[0], out, kit::Charset::utf8, kit::screen);
     morvakia::DoorKeys keys(terminal, in[0], kit::Charset::utf8, 1s);
-    EXPECT_EQ(keys.next_key(), 'N');
+    kit::set_key_source(&keys);
+    EXPECT_EQ(kit::wait_key(), 'N');
+    kit::set_key_source(nullptr);
 }
 
 TEST_F(Keys, AVeryLongIdleLimitStillWaits) {
