@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <regex>
 #include <string>
@@ -266,6 +267,111 @@ TEST_F(Caller, IdleCallerIsHandledAsAHangUp) {
     EXPECT_EQ(returned().encode(), c.encode());
     EXPECT_LT(process->cpu_seconds(), 0.5);  // waited, did not spin
     EXPECT_TRUE(testutil::same_settings(process->settings(), process->settings_before()));
+}
+
+// A caller whose side has stopped reading (a frozen connection, a full window): the
+// terminal's queue is full and the module is held up presenting the offer again after a
+// resize, 300 ms before. A hang-up, a termination signal and the idle limit each end it at
+// once all the same, with the character handed back and the settings put back.
+class StalledCaller : public Module {
+  protected:
+    void SetUp() override {
+        Module::SetUp();
+        hand_off(player);
+    }
+
+    std::unique_ptr<testutil::PtyProcess> start_stalled(std::vector<std::string> env = {}) {
+        testutil::PtyOptions options;
+        options.cwd = dir.path();
+        options.argv = {morvakia};
+        options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm"};
+        options.env.insert(options.env.end(), env.begin(), env.end());
+        auto p = std::make_unique<testutil::PtyProcess>(options);
+        EXPECT_TRUE(p->read_until("accept the mission", 5s));
+        offered = std::chrono::steady_clock::now();
+        p->stop_reading();
+        EXPECT_GT(p->fill_output(), 0u);
+        p->signal(SIGWINCH);  // a full redraw, which the terminal cannot take
+        std::this_thread::sleep_for(300ms);
+        EXPECT_FALSE(p->wait(0ms)) << "ended before it was held up";
+        return p;
+    }
+
+    void expect_handed_back(testutil::PtyProcess& p, const std::optional<int>& status) {
+        ASSERT_TRUE(status) << "still held up by the output";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+        Character c = player;  // nothing was accepted
+        c.status = 0;
+        EXPECT_EQ(read_file(dir / "pl2.dat"), c.encode());
+        EXPECT_TRUE(testutil::same_settings(p.settings(), p.settings_before()));
+    }
+
+    Character player = testutil::sample_character("STALLED");
+    std::chrono::steady_clock::time_point offered;
+};
+
+TEST_F(StalledCaller, HangUpAndTerminateEndItWithinASecond) {
+    for (int sig : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sig));
+        hand_off(player);
+        std::filesystem::remove(dir / "pl2.dat");
+        auto p = start_stalled();
+        const auto signalled = std::chrono::steady_clock::now();
+        p->signal(sig);
+        const auto status = p->wait(5s);
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1s);
+        expect_handed_back(*p, status);
+    }
+}
+
+TEST_F(StalledCaller, IdleLimitEndsItWhileTheScreenWaits) {
+    auto p = start_stalled({"ORVANE_IDLE_SECONDS=2"});
+    const auto status = p->wait(5s);
+    const auto waited = std::chrono::steady_clock::now() - offered;
+    EXPECT_LT(waited, 3s);
+    EXPECT_GT(waited, 1s);
+    expect_handed_back(*p, status);
+}
+
+// Every signal of the system's range whose default action ends a program, the realtime ones
+// included, sent at the offer: the settings are put back. A hang-up, a termination signal,
+// SIGINT and SIGPIPE hand the character back; any other kills it as before.
+TEST_F(Module, SignalsRestoreTheSettings) {
+    const Character player = testutil::sample_character("ALICE");
+    for (int sig = 1; sig < NSIG; ++sig) {
+        bool caught = true;
+        for (int other :
+             {SIGKILL, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGCONT, SIGURG, SIGWINCH})
+            caught &= sig != other;
+        struct sigaction action {};
+        if (!caught || sigaction(sig, nullptr, &action) != 0) continue;  // the C library's own
+        SCOPED_TRACE(std::to_string(sig) + " " + strsignal(sig));
+        hand_off(player);
+        testutil::PtyOptions options;
+        options.cwd = dir.path();
+        options.argv = {morvakia};
+        options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm"};
+        testutil::PtyProcess p(options);
+        ASSERT_TRUE(p.read_until("accept the mission", 5s));
+        p.signal(sig);
+        const auto status = p.wait(2s);
+        ASSERT_TRUE(status);
+        const bool hang_up = sig == SIGHUP || sig == SIGTERM || sig == SIGINT || sig == SIGPIPE;
+#if defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer takes the crash signals over and ends the program itself.
+        const bool sanitizer_takes_it = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE;
+#else
+        const bool sanitizer_takes_it = false;
+#endif
+        if (hang_up) {
+            EXPECT_TRUE(WIFEXITED(*status)) << *status;
+        } else if (!sanitizer_takes_it) {
+            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << *status;
+        }
+        EXPECT_TRUE(testutil::same_settings(p.settings(), p.settings_before()));
+        EXPECT_TRUE(p.settings().c_lflag & ICANON);
+        EXPECT_TRUE(p.settings().c_lflag & ECHO);
+    }
 }
 
 // The first whole number after `label` on the screen.
