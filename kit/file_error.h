@@ -11,6 +11,9 @@ namespace kit {
 struct FileError : std::runtime_error {
     FileError(const std::string& file, int error)
         : std::runtime_error(file + ": " + std::strerror(error)) {}
+    // A refusal of our own: "FILE: REASON".
+    FileError(const std::string& file, const std::string& reason)
+        : std::runtime_error(file + ": " + reason) {}
 };
 
 }  // namespace kit

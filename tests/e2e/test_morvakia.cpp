@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,6 +172,114 @@ TEST_F(Module, ResetConnectionHandsTheCharacterBackAndExitsCleanly) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     c.status = 0;
     EXPECT_EQ(read_file(dir / "pl2.dat"), c.encode());
+}
+
+// A FIFO at a file the module reads would hold the open (or the read) for good, a link to
+// /dev/zero would never end. Each is named at once as no regular file, the settings put back:
+// pltoigm.dat at the start, the map on accepting, ca.ans on the status screen.
+class NoRegularFile : public Module {
+  protected:
+    void make(const std::filesystem::path& at, bool fifo) {
+        std::filesystem::remove(at);
+        if (fifo) {
+            ASSERT_EQ(mkfifo(at.c_str(), 0644), 0);
+        } else {
+            std::filesystem::create_symlink("/dev/zero", at);
+        }
+    }
+
+    std::unique_ptr<testutil::PtyProcess> start() {
+        testutil::PtyOptions options;
+        options.cwd = dir.path();
+        options.argv = {morvakia};
+        options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm"};
+        return std::make_unique<testutil::PtyProcess>(options);
+    }
+
+    // Waits for the program to end within a second of `asked`; its message on stderr.
+    std::string ended_with_error(testutil::PtyProcess& p,
+                                 std::chrono::steady_clock::time_point asked) {
+        const auto status = p.wait(5s);
+        EXPECT_TRUE(status) << "still reading";
+        if (!status) return "";
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+        EXPECT_TRUE(testutil::same_settings(p.settings(), p.settings_before()));
+        return p.stderr_text();
+    }
+
+    // From the offer to the first room screen, winning any fight on the way (no monster
+    // survives the first blow of this character), then V for the status screen.
+    void play_to_the_status_screen(testutil::PtyProcess& p) {
+        std::string key = "y";
+        for (int step = 0; step < 20; ++step) {
+            const size_t from = p.output().size();
+            p.write(key);
+            if (key == "V") return;
+            const auto give_up = std::chrono::steady_clock::now() + 5s;
+            for (;;) {
+                const std::string since = p.read(20ms).substr(from);
+                if (since.find("Your Choice") != std::string::npos) {
+                    key = "V";
+                } else if (since.find("ttack with") != std::string::npos) {
+                    key = "A";
+                } else if (since.find("MORE") != std::string::npos) {
+                    key = " ";
+                } else {
+                    ASSERT_LT(std::chrono::steady_clock::now(), give_up)
+                        << "no prompt after " << key;
+                    continue;
+                }
+                break;
+            }
+        }
+        FAIL() << "no room screen";
+    }
+};
+
+TEST_F(NoRegularFile, EachFileTheModuleReadsIsNamedAtOnce) {
+    Character strong = testutil::sample_character("ALICE");
+    strong.strength = 30000;
+    strong.defense = 1000;
+    strong.hit_points = strong.life_points = 10000;
+    for (bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a link to /dev/zero");
+        {
+            hand_off(strong);
+            make(dir / "pltoigm.dat", fifo);
+            auto p = start();
+            EXPECT_EQ(ended_with_error(*p, std::chrono::steady_clock::now()),
+                      "morvakia: pltoigm.dat: is not a regular file\n");
+            std::filesystem::remove(dir / "pltoigm.dat");
+        }
+        {
+            hand_off(strong);
+            for (int map = 1; map <= 7; ++map)
+                make(dir / ("d0" + std::to_string(map) + ".map"), fifo);
+            auto p = start();
+            ASSERT_TRUE(p->read_until("accept the mission", 5s));
+            p->write("y");
+            EXPECT_TRUE(std::regex_match(ended_with_error(*p, std::chrono::steady_clock::now()),
+                                         std::regex("morvakia: d0[1-7]\\.map: is not a regular "
+                                                    "file\n")))
+                << p->stderr_text();
+            EXPECT_FALSE(std::filesystem::exists(dir / "pl2.dat"));
+            for (int map = 1; map <= 7; ++map)
+                std::filesystem::remove(dir / ("d0" + std::to_string(map) + ".map"));
+            testutil::copy_installation_files(dir.path());
+        }
+        {
+            hand_off(strong);
+            make(dir / "ca.ans", fifo);
+            auto p = start();
+            ASSERT_TRUE(p->read_until("accept the mission", 5s));
+            play_to_the_status_screen(*p);
+            EXPECT_EQ(ended_with_error(*p, std::chrono::steady_clock::now()),
+                      "morvakia: ca.ans: is not a regular file\n");
+            std::filesystem::remove(dir / "ca.ans");
+            testutil::copy_installation_files(dir.path());
+        }
+    }
 }
 
 // A character the monsters cannot hurt and who hardly hurts them, in maps of eight rooms in

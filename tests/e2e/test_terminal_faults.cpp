@@ -3,9 +3,11 @@
 // is missing. The terminal's settings must be as before, and the program must not spin.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -165,6 +167,39 @@ TEST_F(TerminalFaults, MissingMenuFileIsReportedAfterRestoring) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
     EXPECT_EQ(p->stderr_text(), "caretaker: menu1.ans: No such file or directory\n");
     EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
+}
+
+// A FIFO at a screen file would hold the open (or the read) for good, a link to /dev/zero
+// would fill the memory. Either is named at once as no regular file, after the settings are
+// put back: menu1.ans at the start, banner.ans under the player editor.
+TEST_F(TerminalFaults, ScreenFileThatIsNoRegularFileIsNamedAtOnce) {
+    for (const char* file : {"menu1.ans", "banner.ans"}) {
+        for (bool fifo : {true, false}) {
+            SCOPED_TRACE(std::string(file) + (fifo ? " a FIFO" : " a link to /dev/zero"));
+            testutil::copy_installation_files(dir.path());
+            const auto at = dir / file;
+            std::filesystem::remove(at);
+            if (fifo) {
+                ASSERT_EQ(mkfifo(at.c_str(), 0644), 0);
+            } else {
+                std::filesystem::create_symlink("/dev/zero", at);
+            }
+            auto p = start(caretaker);
+            if (std::string(file) == "banner.ans") {
+                ASSERT_TRUE(p->read_until("Ver. 2.03", 5s));
+                p->write("P");
+            }
+            const auto asked = std::chrono::steady_clock::now();
+            auto status = p->wait(5s);
+            ASSERT_TRUE(status) << "still reading " << file;
+            EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+            EXPECT_EQ(p->stderr_text(),
+                      "caretaker: " + std::string(file) + ": is not a regular file\n");
+            EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
+            std::filesystem::remove(at);
+        }
+    }
 }
 
 TEST_F(TerminalFaults, KeysDecodeEndToEndAndNamesCannotDriveTheTerminal) {
