@@ -198,42 +198,15 @@ class NoRegularFile : public Module {
 
     // Waits for the program to end within a second of `asked`; its message on stderr.
     std::string ended_with_error(testutil::PtyProcess& p,
-                                 std::chrono::steady_clock::time_point asked) {
-        const auto status = p.wait(5s);
+                                 std::chrono::steady_clock::time_point asked,
+                                 std::optional<int> status = std::nullopt) {
+        if (!status) status = p.wait(5s);
         EXPECT_TRUE(status) << "still reading";
         if (!status) return "";
         EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
         EXPECT_TRUE(testutil::same_settings(p.settings(), p.settings_before()));
         return p.stderr_text();
-    }
-
-    // From the offer to the first room screen, winning any fight on the way (no monster
-    // survives the first blow of this character), then V for the status screen.
-    void play_to_the_status_screen(testutil::PtyProcess& p) {
-        std::string key = "y";
-        for (int step = 0; step < 20; ++step) {
-            const size_t from = p.output().size();
-            p.write(key);
-            if (key == "V") return;
-            const auto give_up = std::chrono::steady_clock::now() + 5s;
-            for (;;) {
-                const std::string since = p.read(20ms).substr(from);
-                if (since.find("Your Choice") != std::string::npos) {
-                    key = "V";
-                } else if (since.find("ttack with") != std::string::npos) {
-                    key = "A";
-                } else if (since.find("MORE") != std::string::npos) {
-                    key = " ";
-                } else {
-                    ASSERT_LT(std::chrono::steady_clock::now(), give_up)
-                        << "no prompt after " << key;
-                    continue;
-                }
-                break;
-            }
-        }
-        FAIL() << "no room screen";
     }
 };
 
@@ -273,8 +246,18 @@ TEST_F(NoRegularFile, EachFileTheModuleReadsIsNamedAtOnce) {
             make(dir / "ca.ans", fifo);
             auto p = start();
             ASSERT_TRUE(p->read_until("accept the mission", 5s));
-            play_to_the_status_screen(*p);
-            EXPECT_EQ(ended_with_error(*p, std::chrono::steady_clock::now()),
+            // Accepted, then A and V in turn, 100 ms apart: A wins any fight at once (no
+            // monster survives this character's first blow) and does nothing in a room, V
+            // asks for the status screen in a room and does nothing in a fight; either key
+            // ends a [MORE].
+            p->write("y");
+            std::optional<int> status;
+            auto asked = std::chrono::steady_clock::now();
+            for (int key = 0; key < 60 && !(status = p->wait(100ms)); ++key) {
+                asked = std::chrono::steady_clock::now();
+                p->write(key % 2 ? "V" : "A");
+            }
+            EXPECT_EQ(ended_with_error(*p, asked, status),
                       "morvakia: ca.ans: is not a regular file\n");
             std::filesystem::remove(dir / "ca.ans");
             testutil::copy_installation_files(dir.path());
