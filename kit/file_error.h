@@ -11,6 +11,9 @@ namespace kit {
 struct FileError : std::runtime_error {
     FileError(const std::string& file, int error)
         : std::runtime_error(file + ": " + std::strerror(error)), file(file), error(error) {}
+    // A refusal of our own: "FILE: REASON"; error is then 0.
+    FileError(const std::string& file, const std::string& reason)
+        : std::runtime_error(file + ": " + reason), file(file), error(0) {}
     std::string file;
     int error;
 };

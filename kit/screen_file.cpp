@@ -3,7 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "kit/ansi.h"
 #include "kit/console.h"
@@ -29,20 +32,37 @@ std::string any_case(const std::string& name) {
     return found;
 }
 
+// The most of a screen file that is read: a screen is a few kilobytes.
+constexpr size_t largest_screen_file = 1 << 20;
+
+// Only a regular file is read: a FIFO would make the open or a read wait forever, a device
+// such as /dev/zero would never end. O_NONBLOCK keeps the open from waiting on a FIFO and is
+// cleared once the file is known to be regular.
 std::string read_whole_file(const std::string& name) {
-    const int fd = open(any_case(name).c_str(), O_RDONLY | O_CLOEXEC);
+    int fd;
+    do {
+        fd = open(any_case(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) throw FileError(name, errno);
+    const auto fail = [&](auto reason) {
+        close(fd);
+        throw FileError(name, reason);
+    };
+    struct stat st;
+    if (fstat(fd, &st) != 0) fail(errno);
+    if (!S_ISREG(st.st_mode)) fail("is not a regular file");
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail(errno);
+    const std::string too_large = "larger than " + std::to_string(largest_screen_file) + " bytes";
+    if (static_cast<unsigned long long>(st.st_size) > largest_screen_file) fail(too_large);
     std::string bytes;
     char block[65536];
     for (;;) {
         const ssize_t got = read(fd, block, sizeof block);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            close(fd);
-            throw FileError(name, error);
-        }
+        if (got < 0) fail(errno);
         if (got == 0) break;
+        if (bytes.size() + static_cast<size_t>(got) > largest_screen_file) fail(too_large);
         bytes.append(block, static_cast<size_t>(got));
     }
     close(fd);

@@ -2,11 +2,13 @@
 #include "kit/terminal.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
@@ -20,47 +22,83 @@ constexpr auto present_interval = std::chrono::milliseconds(100);
 // Colours reset, cursor shown and put on the last row for the shell's prompt. No line feed:
 // it would scroll the last screen (the contact screen) up by a row.
 constexpr std::string_view farewell = "\x1b[0m\x1b[?25h\x1b[25H";
+// How long the farewell of an ordinary end waits for a terminal that is slow to take it.
+constexpr auto farewell_wait = std::chrono::seconds(1);
 
 // What the signal handlers need, set while a Terminal is active.
 int signal_in_fd = -1;
 int signal_out_fd = -1;
+int signal_out_flags = -1;  // the output's file status flags as found
 termios signal_saved{};
 termios signal_raw{};
 volatile sig_atomic_t signal_raw_on = 0;
 volatile sig_atomic_t signal_drawn = 0;
 volatile sig_atomic_t redraw_wanted = 0;
 
-// Every signal whose default action ends the process: the keyboard must not stay raw after
-// any of them (Ctrl-\ on a noisy line, a timer, a file limit, a crash).
-constexpr int fatal_signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGPIPE, SIGQUIT, SIGUSR1,
-                                 SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
-                                 SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT};
-constexpr int fatal_count = sizeof fatal_signals / sizeof fatal_signals[0];
-struct sigaction previous_fatal[fatal_count];
+// Every signal ends the process by default but these: they stop it (SIGTSTP has a handler
+// of its own), continue it, are ignored, or cannot be caught. The keyboard must not stay raw
+// after any of the others (Ctrl-\ on a noisy line, a timer, a file limit, a crash, a realtime
+// signal from a supervisor).
+bool ends_the_process(int sig) {
+    switch (sig) {
+        case SIGKILL:
+        case SIGSTOP:
+        case SIGTSTP:
+        case SIGTTIN:
+        case SIGTTOU:
+        case SIGCHLD:
+        case SIGCONT:
+        case SIGURG:
+        case SIGWINCH:
+            return false;
+        default:
+            return true;
+    }
+}
+struct sigaction previous_fatal[NSIG];
 struct sigaction previous_tstp;
 struct sigaction previous_winch;
-bool installed[fatal_count] = {};
+bool installed[NSIG] = {};
 bool tstp_installed = false;
 
-void put_back_terminal() {
+// One write that cannot block. O_NONBLOCK is set on the descriptor for this call only: its
+// open file may be shared with the door game or the shell, which must find it as it was.
+// `flags` are the descriptor's flags now (-1: unknown, written as it is).
+ssize_t write_now(int fd, int flags, const char* data, size_t n) {
+    const bool toggle = flags >= 0 && !(flags & O_NONBLOCK);
+    if (toggle) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    const ssize_t written = write(fd, data, n);
+    const int error = errno;
+    if (toggle) fcntl(fd, F_SETFL, flags);
+    errno = error;
+    return written;
+}
+
+// The farewell goes out only as far as the terminal takes it at once: a caller who has
+// stopped reading must not hold up the end. The settings go back without waiting for the
+// output to drain. Returns the output's flags as the handler found them.
+int put_back_terminal() {
+    const int flags = signal_out_fd >= 0 ? fcntl(signal_out_fd, F_GETFL) : -1;
     if (signal_drawn) {
-        ssize_t ignored = write(signal_out_fd, farewell.data(), farewell.size());
+        ssize_t ignored = write_now(signal_out_fd, flags, farewell.data(), farewell.size());
         (void)ignored;
     }
     if (signal_raw_on) tcsetattr(signal_in_fd, TCSANOW, &signal_saved);
+    return flags;
 }
 
-// Async-signal-safe only: tcsetattr, write, sigaction, raise. The signal's previous action
-// is put back and the signal raised again, so the process dies of it as before (a crash
-// signal comes back when the faulting instruction runs again).
+// Async-signal-safe only: tcsetattr, fcntl, write, sigaction, raise. The signal's previous
+// action is put back and the signal raised again, so the process dies of it as before (a crash
+// signal comes back when the faulting instruction runs again). The output's flags go back to
+// what the program found, even when the signal came in the middle of a write.
 void on_fatal_signal(int sig) {
     int saved_errno = errno;
     put_back_terminal();
+    if (signal_out_flags >= 0) fcntl(signal_out_fd, F_SETFL, signal_out_flags);
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
-    for (int i = 0; i < fatal_count; ++i)
-        if (fatal_signals[i] == sig && installed[i]) fallback = previous_fatal[i];
+    if (sig > 0 && sig < NSIG && installed[sig]) fallback = previous_fatal[sig];
     sigaction(sig, &fallback, nullptr);
     raise(sig);  // delivered with that action once this handler returns
     errno = saved_errno;
@@ -69,7 +107,8 @@ void on_fatal_signal(int sig) {
 // Ctrl-Z: settings back for the shell while stopped, raw again and a full redraw after.
 void on_stop_signal(int) {
     int saved_errno = errno;
-    put_back_terminal();
+    const int flags = put_back_terminal();
+    if (signal_out_flags >= 0) fcntl(signal_out_fd, F_SETFL, signal_out_flags);
     struct sigaction stop {};
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
@@ -83,6 +122,7 @@ void on_stop_signal(int) {
     // Continued.
     sigprocmask(SIG_BLOCK, &unblock, nullptr);
     sigaction(SIGTSTP, &ours, nullptr);
+    if (flags >= 0) fcntl(signal_out_fd, F_SETFL, flags);  // as the interrupted write had it
     if (signal_raw_on) tcsetattr(signal_in_fd, TCSANOW, &signal_raw);
     redraw_wanted = 1;
     errno = saved_errno;
@@ -92,22 +132,26 @@ void on_resize(int) {
     redraw_wanted = 1;
 }
 
-void install(int sig, void (*handler)(int), struct sigaction* previous, bool* done) {
+// False when the signal is ignored (e.g. SIGHUP under nohup stays ignored) or is one the C
+// library keeps for itself.
+bool install(int sig, void (*handler)(int), struct sigaction* previous, const sigset_t& mask) {
     struct sigaction old {};
-    sigaction(sig, nullptr, &old);
-    if (old.sa_handler == SIG_IGN) return;  // e.g. SIGHUP under nohup stays ignored
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return false;
     struct sigaction action {};
     action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
+    action.sa_mask = mask;
     action.sa_flags = 0;  // no SA_RESTART: a wait is interrupted and sees the redraw flag
-    sigaction(sig, &action, previous);
-    *done = true;
+    return sigaction(sig, &action, previous) == 0;
 }
 
 void install_handlers() {
-    for (int i = 0; i < fatal_count; ++i)
-        install(fatal_signals[i], on_fatal_signal, &previous_fatal[i], &installed[i]);
-    install(SIGTSTP, on_stop_signal, &previous_tstp, &tstp_installed);
+    sigset_t all, none;
+    sigfillset(&all);  // one fatal signal is handled whole before any other
+    sigemptyset(&none);
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (ends_the_process(sig))
+            installed[sig] = install(sig, on_fatal_signal, &previous_fatal[sig], all);
+    tstp_installed = install(SIGTSTP, on_stop_signal, &previous_tstp, none);
     struct sigaction resize {};
     resize.sa_handler = on_resize;
     sigemptyset(&resize.sa_mask);
@@ -115,9 +159,9 @@ void install_handlers() {
 }
 
 void remove_handlers() {
-    for (int i = 0; i < fatal_count; ++i) {
-        if (installed[i]) sigaction(fatal_signals[i], &previous_fatal[i], nullptr);
-        installed[i] = false;
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (installed[sig]) sigaction(sig, &previous_fatal[sig], nullptr);
+        installed[sig] = false;
     }
     if (tstp_installed) sigaction(SIGTSTP, &previous_tstp, nullptr);
     tstp_installed = false;
@@ -132,8 +176,10 @@ void remove_handlers() {
 
 Terminal::Terminal(int in_fd, int out_fd, Charset charset, const Screen& model)
     : in_fd_(in_fd), out_fd_(out_fd), charset_(charset), model_(model), decoder_(charset) {
+    out_flags_ = fcntl(out_fd, F_GETFL);
     signal_in_fd = in_fd;
     signal_out_fd = out_fd;
+    signal_out_flags = out_flags_;
     if (isatty(in_fd) && tcgetattr(in_fd, &saved_) == 0) {
         termios raw = saved_;
         raw.c_lflag &= ~(ECHO | ICANON | IEXTEN);  // ISIG stays: Ctrl-C still signals
@@ -158,7 +204,6 @@ Terminal::~Terminal() {
 void Terminal::restore() {
     if (restored_) return;
     restored_ = true;
-    remove_handlers();
     if (drawn_) {
         // A caller on a connection that is gone must not make the farewell end the program
         // by SIGPIPE: the write just fails.
@@ -168,29 +213,68 @@ void Terminal::restore() {
         sigemptyset(&ignore.sa_mask);
         sigaction(SIGPIPE, &ignore, &previous_pipe);
         try {
-            write_all(std::string(farewell));
+            write_all(farewell, std::chrono::steady_clock::now() + farewell_wait);
         } catch (const std::exception&) {
-            // The terminal is gone; there is no one left to tidy up for.
+            // The terminal is gone or not reading; there is no one left to tidy up for.
         }
         sigaction(SIGPIPE, &previous_pipe, nullptr);
     }
     signal_drawn = 0;
-    if (raw_) tcsetattr(in_fd_, TCSADRAIN, &saved_);
+    // Without waiting for the output to drain: a stalled line must not hold up the end.
+    if (raw_)
+        while (tcsetattr(in_fd_, TCSANOW, &saved_) != 0 && errno == EINTR) {
+        }
     signal_raw_on = 0;
     raw_ = false;
+    // Only now: a signal during the farewell still finds the settings put back.
+    remove_handlers();
 }
 
-void Terminal::write_all(const std::string& bytes) {
+void Terminal::set_wake_fd(int fd) {
+    wake_fd_ = fd;
+}
+
+void Terminal::set_output_deadline(std::chrono::steady_clock::time_point deadline) {
+    output_deadline_ = deadline;
+}
+
+void Terminal::stop_waiting() {
+    waits_stopped_ = true;
+}
+
+bool Terminal::wait_for_room(std::chrono::steady_clock::time_point deadline) {
+    using clock = std::chrono::steady_clock;
+    for (;;) {
+        if (waits_stopped_) return false;
+        int wait_ms = -1;
+        if (deadline != clock::time_point::max()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now());
+            if (left.count() <= 0) return false;
+            wait_ms = static_cast<int>(std::min<long long>(left.count(), 60'000));
+        }
+        pollfd fds[2] = {{out_fd_, POLLOUT, 0}, {wake_fd_, POLLIN, 0}};
+        const int ready = poll(fds, wake_fd_ >= 0 ? 2 : 1, wait_ms);
+        if (ready < 0) {
+            if (errno == EINTR) continue;  // a resize, a return from Ctrl-Z: wait on
+            fail("terminal");
+        }
+        if (wake_fd_ >= 0 && fds[1].revents) return false;
+        if (fds[0].revents) return true;  // room, or a failure the write will report
+    }
+}
+
+void Terminal::write_all(std::string_view bytes, std::chrono::steady_clock::time_point deadline) {
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = write(out_fd_, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = write_now(out_fd_, out_flags_, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd out{out_fd_, POLLOUT, 0};
-            poll(&out, 1, 100);
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            // No room: the caller is not reading. Wait for room, unless the caller is gone.
+            if (!wait_for_room(deadline)) {
+                waits_stopped_ = true;
+                throw EndOfInput();
+            }
         } else if (n < 0 && (errno == EIO || errno == EPIPE || errno == ECONNRESET)) {
             throw EndOfInput();  // the terminal (or the caller's connection) went away
         } else {
@@ -210,7 +294,7 @@ void Terminal::present() {
     drawn_ = true;
     signal_drawn = 1;
     try {
-        write_all(bytes);
+        write_all(bytes, output_deadline_);
     } catch (...) {
         shown_.known = false;  // part of it may have been shown
         throw;

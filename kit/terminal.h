@@ -2,12 +2,15 @@
 // as the differences from what the terminal shows, keys through the decoder. Restored on
 // every way out: restore() or the destructor, and every signal whose default action ends the
 // process (the handler puts the settings back and then dies of the signal as before).
+// No write ever blocks: a caller whose side stops reading holds up a frame only in a wait
+// that a hang-up or a deadline ends, and the farewell goes out without waiting or not at all.
 #pragma once
 
 #include <termios.h>
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "kit/charset.h"
 #include "kit/keyboard.h"
@@ -33,10 +36,22 @@ class Terminal : public KeySource {
     // terminal goes away.
     unsigned char next_key() override;
     // Colours reset, cursor shown and on the last row, settings as before. Idempotent.
+    // The farewell waits at most a second for room, and not at all once waits are stopped.
     void restore();
 
+    // Waits for room in the output. A frame the terminal cannot take at once is written as
+    // room comes; the wait ends, and present() throws EndOfInput, when `fd` turns readable
+    // (-1: no such descriptor) or the deadline passes, and waits are stopped from then on.
+    void set_wake_fd(int fd);
+    void set_output_deadline(std::chrono::steady_clock::time_point deadline);
+    // The caller is gone: from now on nothing waits for room in the output; what the terminal
+    // does not take at once is dropped (and present() throws EndOfInput).
+    void stop_waiting();
+
   private:
-    void write_all(const std::string& bytes);
+    // All of `bytes`, waiting for room until `deadline`; EndOfInput when cut short.
+    void write_all(std::string_view bytes, std::chrono::steady_clock::time_point deadline);
+    bool wait_for_room(std::chrono::steady_clock::time_point deadline);
     bool read_more();  // false at end of input
 
     int in_fd_;
@@ -50,6 +65,11 @@ class Terminal : public KeySource {
     bool drawn_ = false;
     bool restored_ = false;
     bool input_ended_ = false;
+    bool waits_stopped_ = false;
+    int out_flags_ = -1;  // the output's file status flags as found
+    int wake_fd_ = -1;
+    std::chrono::steady_clock::time_point output_deadline_ =
+        std::chrono::steady_clock::time_point::max();
     termios saved_{};
     std::chrono::steady_clock::time_point last_present_{};
 };

@@ -67,9 +67,14 @@ DoorKeys::DoorKeys(kit::Terminal& terminal, int in_fd, kit::Charset charset,
         sigaction(hang_up_signals[i], &action, &previous[i]);
         taken[i] = true;
     }
+    // A frame the caller does not take holds the module up only until a hang-up.
+    terminal_.set_wake_fd(wake_pipe[0]);
 }
 
 DoorKeys::~DoorKeys() {
+    terminal_.set_wake_fd(-1);
+    terminal_.set_output_deadline(std::chrono::steady_clock::time_point::max());
+    if (hung_up) terminal_.stop_waiting();  // a signal after the last key wait
     for (int i = 0; i < signal_count; ++i) {
         if (taken[i]) sigaction(hang_up_signals[i], &previous[i], nullptr);
         taken[i] = false;
@@ -79,30 +84,41 @@ DoorKeys::~DoorKeys() {
     wake_pipe[0] = wake_pipe[1] = -1;
 }
 
+void DoorKeys::gone() {
+    terminal_.stop_waiting();
+    throw kit::EndOfInput();
+}
+
 unsigned char DoorKeys::next_key() {
     using clock = std::chrono::steady_clock;
-    if (hung_up) throw kit::EndOfInput();
-    terminal_.present();
-    // Any byte the caller sends restarts the wait, keys we swallow (F1, Page Down) too.
+    if (hung_up) gone();
+    // Any byte the caller sends restarts the wait, keys we swallow (F1, Page Down) too. The
+    // limit also runs while the caller does not take the screen.
     auto deadline = clock::now() + idle_;
+    const auto output_deadline = [&] {
+        return idle_.count() > 0 ? deadline : clock::time_point::max();
+    };
+    terminal_.set_output_deadline(output_deadline());
+    terminal_.present();
     while (keys_.empty()) {
-        if (input_ended_ || hung_up) throw kit::EndOfInput();
+        if (input_ended_ || hung_up) gone();
         int wait_ms = -1;
         if (decoder_.pending()) {
             wait_ms = escape_wait_ms;
         } else if (idle_.count() > 0) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now());
-            if (left.count() <= 0) throw kit::EndOfInput();  // idle too long: as a hang-up
+            if (left.count() <= 0) gone();  // idle too long: as a hang-up
             wait_ms = static_cast<int>(std::min<long long>(left.count(), 60'000));
         }
         pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
         const int ready = poll(fds, 2, wait_ms);
         if (ready < 0) {
             if (errno != EINTR) fail("keyboard");
+            terminal_.set_output_deadline(output_deadline());
             terminal_.present();  // a resize or a return from Ctrl-Z wants a redraw
             continue;
         }
-        if (fds[1].revents) throw kit::EndOfInput();
+        if (fds[1].revents) gone();
         if (ready == 0) {
             if (decoder_.pending()) decoder_.timeout(keys_);
             continue;
@@ -118,6 +134,7 @@ unsigned char DoorKeys::next_key() {
             input_ended_ = true;
         }
     }
+    terminal_.set_output_deadline(output_deadline());  // for progress drawn before the next wait
     const unsigned char key = static_cast<unsigned char>(keys_.front());
     keys_.erase(0, 1);
     return key;

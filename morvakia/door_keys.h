@@ -18,7 +18,8 @@ std::chrono::seconds idle_limit_from_environment();
 
 class DoorKeys : public kit::KeySource {
   public:
-    // Takes over those signals from the terminal while it lives.
+    // Takes over those signals from the terminal while it lives; while it lives they also end
+    // the terminal's waits for room in the output, and so does the idle limit.
     DoorKeys(kit::Terminal& terminal, int in_fd, kit::Charset charset, std::chrono::seconds idle);
     ~DoorKeys() override;
     DoorKeys(const DoorKeys&) = delete;
@@ -28,6 +29,9 @@ class DoorKeys : public kit::KeySource {
     void present_if_due() override { terminal_.present_if_due(); }
 
   private:
+    // The caller is gone: no more waits for the output, and the key wait ends.
+    [[noreturn]] void gone();
+
     kit::Terminal& terminal_;
     int in_fd_;
     kit::KeyDecoder decoder_;

@@ -28,14 +28,26 @@ std::string first_item(std::string_view text) {
     return std::string(records::trim_right(text.substr(0, text.find(','))));
 }
 
+namespace {
+
+// The most of a hand-off name a message quotes: the line may be as long as the file.
+constexpr std::size_t longest_quoted_name = 80;
+
+std::string quoted_name(const std::string& name) {
+    if (name.size() <= longest_quoted_name) return "the name \"" + printable(name) + "\"";
+    return "the name beginning \"" + printable(name.substr(0, longest_quoted_name)) + "\"";
+}
+
+}  // namespace
+
 HandOff read_hand_off(std::string_view bytes) {
     HandOff hand_off;
     hand_off.name = first_item(bytes);
     if (hand_off.name.empty())
         hand_off.refusal = "pltoigm.dat names no player; nothing was handed back";
     else if (hand_off.name.size() > records::Character::name_width)
-        hand_off.refusal = "pltoigm.dat: the name \"" + printable(hand_off.name) +
-                           "\" is longer than " + std::to_string(records::Character::name_width) +
+        hand_off.refusal = "pltoigm.dat: " + quoted_name(hand_off.name) + " is longer than " +
+                           std::to_string(records::Character::name_width) +
                            " characters; nothing was handed back";
     return hand_off;
 }

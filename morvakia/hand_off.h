@@ -20,9 +20,11 @@ struct HandOff {
     std::string refusal;  // empty when the name can be looked up; safe to print
 };
 // The hand-off from the bytes of pltoigm.dat: its first item, refused when that is empty or
-// longer than a Name field holds. Works on the bytes alone: no file, no screen.
+// longer than a Name field holds (the message quotes at most its first 80 characters).
+// Works on the bytes alone: no file, no screen.
 HandOff read_hand_off(std::string_view bytes);
-// Reads pltoigm.dat and deletes it, whatever it holds. A missing file is a FileError.
+// Reads pltoigm.dat and deletes it, whatever it holds. A missing file, one that is not a
+// regular file and one larger than 64 KiB are a FileError, and the file is left as it is.
 HandOff take_hand_off();
 // A text from outside for a message: control bytes (C0, DEL and C1) shown as "?".
 std::string printable(std::string text);

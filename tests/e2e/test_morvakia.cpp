@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <regex>
 #include <string>
@@ -172,6 +174,97 @@ TEST_F(Module, ResetConnectionHandsTheCharacterBackAndExitsCleanly) {
     EXPECT_EQ(read_file(dir / "pl2.dat"), c.encode());
 }
 
+// A FIFO at a file the module reads would hold the open (or the read) for good, a link to
+// /dev/zero would never end. Each is named at once as no regular file, the settings put back:
+// pltoigm.dat at the start, the map on accepting, ca.ans on the status screen.
+class NoRegularFile : public Module {
+  protected:
+    void make(const std::filesystem::path& at, bool fifo) {
+        std::filesystem::remove(at);
+        if (fifo) {
+            ASSERT_EQ(mkfifo(at.c_str(), 0644), 0);
+        } else {
+            std::filesystem::create_symlink("/dev/zero", at);
+        }
+    }
+
+    std::unique_ptr<testutil::PtyProcess> start() {
+        testutil::PtyOptions options;
+        options.cwd = dir.path();
+        options.argv = {morvakia};
+        options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm"};
+        return std::make_unique<testutil::PtyProcess>(options);
+    }
+
+    // Waits for the program to end within a second of `asked`; its message on stderr.
+    std::string ended_with_error(testutil::PtyProcess& p,
+                                 std::chrono::steady_clock::time_point asked,
+                                 std::optional<int> status = std::nullopt) {
+        if (!status) status = p.wait(5s);
+        EXPECT_TRUE(status) << "still reading";
+        if (!status) return "";
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+        EXPECT_TRUE(testutil::same_settings(p.settings(), p.settings_before()));
+        return p.stderr_text();
+    }
+};
+
+TEST_F(NoRegularFile, EachFileTheModuleReadsIsNamedAtOnce) {
+    Character strong = testutil::sample_character("ALICE");
+    strong.strength = 30000;
+    strong.defense = 1000;
+    strong.hit_points = strong.life_points = 10000;
+    for (bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a link to /dev/zero");
+        {
+            hand_off(strong);
+            make(dir / "pltoigm.dat", fifo);
+            auto p = start();
+            EXPECT_EQ(ended_with_error(*p, std::chrono::steady_clock::now()),
+                      "morvakia: pltoigm.dat: is not a regular file\n");
+            std::filesystem::remove(dir / "pltoigm.dat");
+        }
+        {
+            hand_off(strong);
+            for (int map = 1; map <= 7; ++map)
+                make(dir / ("d0" + std::to_string(map) + ".map"), fifo);
+            auto p = start();
+            ASSERT_TRUE(p->read_until("accept the mission", 5s));
+            p->write("y");
+            EXPECT_TRUE(std::regex_match(ended_with_error(*p, std::chrono::steady_clock::now()),
+                                         std::regex("morvakia: d0[1-7]\\.map: is not a regular "
+                                                    "file\n")))
+                << p->stderr_text();
+            EXPECT_FALSE(std::filesystem::exists(dir / "pl2.dat"));
+            for (int map = 1; map <= 7; ++map)
+                std::filesystem::remove(dir / ("d0" + std::to_string(map) + ".map"));
+            testutil::copy_installation_files(dir.path());
+        }
+        {
+            hand_off(strong);
+            make(dir / "ca.ans", fifo);
+            auto p = start();
+            ASSERT_TRUE(p->read_until("accept the mission", 5s));
+            // Accepted, then A and V in turn, 100 ms apart: A wins any fight at once (no
+            // monster survives this character's first blow) and does nothing in a room, V
+            // asks for the status screen in a room and does nothing in a fight; either key
+            // ends a [MORE].
+            p->write("y");
+            std::optional<int> status;
+            auto asked = std::chrono::steady_clock::now();
+            for (int key = 0; key < 60 && !(status = p->wait(100ms)); ++key) {
+                asked = std::chrono::steady_clock::now();
+                p->write(key % 2 ? "V" : "A");
+            }
+            EXPECT_EQ(ended_with_error(*p, asked, status),
+                      "morvakia: ca.ans: is not a regular file\n");
+            std::filesystem::remove(dir / "ca.ans");
+            testutil::copy_installation_files(dir.path());
+        }
+    }
+}
+
 // A character the monsters cannot hurt and who hardly hurts them, in maps of eight rooms in
 // a ring without an item room: a fight that lasts until the caller goes.
 class Caller : public Module {
@@ -266,6 +359,111 @@ TEST_F(Caller, IdleCallerIsHandledAsAHangUp) {
     EXPECT_EQ(returned().encode(), c.encode());
     EXPECT_LT(process->cpu_seconds(), 0.5);  // waited, did not spin
     EXPECT_TRUE(testutil::same_settings(process->settings(), process->settings_before()));
+}
+
+// A caller whose side has stopped reading (a frozen connection, a full window): the
+// terminal's queue is full and the module is held up presenting the offer again after a
+// resize, 300 ms before. A hang-up, a termination signal and the idle limit each end it at
+// once all the same, with the character handed back and the settings put back.
+class StalledCaller : public Module {
+  protected:
+    void SetUp() override {
+        Module::SetUp();
+        hand_off(player);
+    }
+
+    std::unique_ptr<testutil::PtyProcess> start_stalled(std::vector<std::string> env = {}) {
+        testutil::PtyOptions options;
+        options.cwd = dir.path();
+        options.argv = {morvakia};
+        options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm"};
+        options.env.insert(options.env.end(), env.begin(), env.end());
+        auto p = std::make_unique<testutil::PtyProcess>(options);
+        EXPECT_TRUE(p->read_until("accept the mission", 5s));
+        offered = std::chrono::steady_clock::now();
+        p->stop_reading();
+        EXPECT_GT(p->fill_output(), 0u);
+        p->signal(SIGWINCH);  // a full redraw, which the terminal cannot take
+        std::this_thread::sleep_for(300ms);
+        EXPECT_FALSE(p->wait(0ms)) << "ended before it was held up";
+        return p;
+    }
+
+    void expect_handed_back(testutil::PtyProcess& p, const std::optional<int>& status) {
+        ASSERT_TRUE(status) << "still held up by the output";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+        Character c = player;  // nothing was accepted
+        c.status = 0;
+        EXPECT_EQ(read_file(dir / "pl2.dat"), c.encode());
+        EXPECT_TRUE(testutil::same_settings(p.settings(), p.settings_before()));
+    }
+
+    Character player = testutil::sample_character("STALLED");
+    std::chrono::steady_clock::time_point offered;
+};
+
+TEST_F(StalledCaller, HangUpAndTerminateEndItWithinASecond) {
+    for (int sig : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sig));
+        hand_off(player);
+        std::filesystem::remove(dir / "pl2.dat");
+        auto p = start_stalled();
+        const auto signalled = std::chrono::steady_clock::now();
+        p->signal(sig);
+        const auto status = p->wait(5s);
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1s);
+        expect_handed_back(*p, status);
+    }
+}
+
+TEST_F(StalledCaller, IdleLimitEndsItWhileTheScreenWaits) {
+    auto p = start_stalled({"ORVANE_IDLE_SECONDS=2"});
+    const auto status = p->wait(5s);
+    const auto waited = std::chrono::steady_clock::now() - offered;
+    EXPECT_LT(waited, 3s);
+    EXPECT_GT(waited, 1s);
+    expect_handed_back(*p, status);
+}
+
+// Every signal of the system's range whose default action ends a program, the realtime ones
+// included, sent at the offer: the settings are put back. A hang-up, a termination signal,
+// SIGINT and SIGPIPE hand the character back; any other kills it as before.
+TEST_F(Module, SignalsRestoreTheSettings) {
+    const Character player = testutil::sample_character("ALICE");
+    for (int sig = 1; sig < NSIG; ++sig) {
+        bool caught = true;
+        for (int other :
+             {SIGKILL, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGCONT, SIGURG, SIGWINCH})
+            caught &= sig != other;
+        struct sigaction action {};
+        if (!caught || sigaction(sig, nullptr, &action) != 0) continue;  // the C library's own
+        SCOPED_TRACE(std::to_string(sig) + " " + strsignal(sig));
+        hand_off(player);
+        testutil::PtyOptions options;
+        options.cwd = dir.path();
+        options.argv = {morvakia};
+        options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm"};
+        testutil::PtyProcess p(options);
+        ASSERT_TRUE(p.read_until("accept the mission", 5s));
+        p.signal(sig);
+        const auto status = p.wait(2s);
+        ASSERT_TRUE(status);
+        const bool hang_up = sig == SIGHUP || sig == SIGTERM || sig == SIGINT || sig == SIGPIPE;
+#if defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer takes the crash signals over and ends the program itself.
+        const bool sanitizer_takes_it = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE;
+#else
+        const bool sanitizer_takes_it = false;
+#endif
+        if (hang_up) {
+            EXPECT_TRUE(WIFEXITED(*status)) << *status;
+        } else if (!sanitizer_takes_it) {
+            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << *status;
+        }
+        EXPECT_TRUE(testutil::same_settings(p.settings(), p.settings_before()));
+        EXPECT_TRUE(p.settings().c_lflag & ICANON);
+        EXPECT_TRUE(p.settings().c_lflag & ECHO);
+    }
 }
 
 // The first whole number after `label` on the screen.

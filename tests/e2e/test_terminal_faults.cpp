@@ -3,12 +3,14 @@
 // is missing. The terminal's settings must be as before, and the program must not spin.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "util/pty.h"
 #include "util/temp_dir.h"
@@ -86,12 +88,35 @@ TEST_F(TerminalFaults, StdinClosedPipeEndsCleanly) {
     EXPECT_EQ(p->stderr_text(), "");
 }
 
-// Every signal whose default action ends the program: the settings are put back and the
-// program dies of the signal as before. Ctrl-C and Ctrl-\ arrive as keys of the terminal.
+// The signals that do not end a program by default (they stop, continue or are ignored),
+// that cannot be caught, or that the C library keeps for itself (no program can catch those);
+// SIGTSTP has a test of its own.
+bool ends_programs(int sig) {
+    for (int other :
+         {SIGKILL, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGCONT, SIGURG, SIGWINCH})
+        if (sig == other) return false;
+    struct sigaction action {};
+    return sigaction(sig, nullptr, &action) == 0;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer takes the crash signals over and ends the program itself.
+bool sanitizer_takes(int sig) {
+    return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE;
+}
+#else
+bool sanitizer_takes(int) {
+    return false;
+}
+#endif
+
+// Every signal of the system's range whose default action ends the program, the realtime
+// ones included: the settings are put back and the program dies of the signal as before.
+// Ctrl-C and Ctrl-\ arrive as keys of the terminal.
 TEST_F(TerminalFaults, SignalsRestoreTheSettings) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-                    SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-        SCOPED_TRACE(strsignal(sig));
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (!ends_programs(sig)) continue;
+        SCOPED_TRACE(std::to_string(sig) + " " + strsignal(sig));
         auto p = start_caretaker_at_menu();
         if (sig == SIGINT) {
             p->write("\x03");  // Ctrl-C still signals in raw mode
@@ -102,17 +127,36 @@ TEST_F(TerminalFaults, SignalsRestoreTheSettings) {
         }
         auto status = p->wait(2s);
         ASSERT_TRUE(status);
-#if defined(__SANITIZE_ADDRESS__)
-        // The address sanitizer takes the crash signals over and ends the program itself.
-        const bool sanitizer_takes_it = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE;
-#else
-        const bool sanitizer_takes_it = false;
-#endif
-        if (!sanitizer_takes_it) {
+        if (!sanitizer_takes(sig)) {
             EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << *status;
         }
         EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
+        EXPECT_TRUE(p->settings().c_lflag & ICANON);
+        EXPECT_TRUE(p->settings().c_lflag & ECHO);
         EXPECT_NE(p->output().find("\x1b[0m\x1b[?25h"), std::string::npos) << "colours reset";
+    }
+}
+
+// A sysop's terminal that has stopped taking output (a frozen connection): its queue is full
+// and caretaker is held up presenting a redraw (a resize, 300 ms before the signal). A
+// termination signal, a hang-up and Ctrl-C's signal still end it at once, of that signal,
+// with the settings put back; the farewell is dropped rather than waited for.
+TEST_F(TerminalFaults, SignalsEndItWhileTheTerminalTakesNoOutput) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        auto p = start_caretaker_at_menu();
+        p->stop_reading();
+        EXPECT_GT(p->fill_output(), 0u);
+        p->signal(SIGWINCH);  // a full redraw, which the terminal cannot take
+        std::this_thread::sleep_for(300ms);
+        ASSERT_FALSE(p->wait(0ms)) << "ended before the signal";
+        const auto signalled = std::chrono::steady_clock::now();
+        p->signal(sig);
+        auto status = p->wait(5s);
+        ASSERT_TRUE(status) << "still held up by the output";
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1s);
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << *status;
+        EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
     }
 }
 
@@ -147,6 +191,39 @@ TEST_F(TerminalFaults, MissingScreenFileIsReportedAfterRestoringWithTheWayToSetU
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
         EXPECT_EQ(p->stderr_text(), c.message);
         EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
+    }
+}
+
+// A FIFO at a screen file would hold the open (or the read) for good, a link to /dev/zero
+// would fill the memory. Either is named at once as no regular file, after the settings are
+// put back: menu1.ans at the start, banner.ans under the player editor.
+TEST_F(TerminalFaults, ScreenFileThatIsNoRegularFileIsNamedAtOnce) {
+    for (const char* file : {"menu1.ans", "banner.ans"}) {
+        for (bool fifo : {true, false}) {
+            SCOPED_TRACE(std::string(file) + (fifo ? " a FIFO" : " a link to /dev/zero"));
+            testutil::copy_installation_files(dir.path());
+            const auto at = dir / file;
+            std::filesystem::remove(at);
+            if (fifo) {
+                ASSERT_EQ(mkfifo(at.c_str(), 0644), 0);
+            } else {
+                std::filesystem::create_symlink("/dev/zero", at);
+            }
+            auto p = start(caretaker);
+            if (std::string(file) == "banner.ans") {
+                ASSERT_TRUE(p->read_until("Ver. 2.03", 5s));
+                p->write("P");
+            }
+            const auto asked = std::chrono::steady_clock::now();
+            auto status = p->wait(5s);
+            ASSERT_TRUE(status) << "still reading " << file;
+            EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+            EXPECT_EQ(p->stderr_text(),
+                      "caretaker: " + std::string(file) + ": is not a regular file\n");
+            EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
+            std::filesystem::remove(at);
+        }
     }
 }
 

@@ -60,6 +60,24 @@ TEST_F(ScreenKit, MissingScreenFileIsAFileError) {
     }
 }
 
+// A screen file is read up to 1 MiB (1048576 bytes); one byte more is refused, naming it.
+TEST_F(ScreenKit, ScreenFileOfMoreThanOneMiBIsRefused) {
+    std::string line = std::string(78, 'x') + "\r\n";
+    std::string at_the_bound;
+    while (at_the_bound.size() + line.size() <= 1048576) at_the_bound += line;
+    at_the_bound += std::string(1048576 - at_the_bound.size(), 'y');
+    testutil::write_file(dir / "big.ans", at_the_bound);
+    kit::show_screen_file("big.ans");
+    EXPECT_EQ(kit::screen.cell(24, 1).ch, 'y');
+    testutil::write_file(dir / "big.ans", at_the_bound + "z");
+    try {
+        kit::show_screen_file("big.ans");
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "big.ans: larger than 1048576 bytes");
+    }
+}
+
 TEST_F(ScreenKit, BannerPutsTheTitleOnRow8AndLeavesItsColours) {
     testutil::write_file(dir / "banner.ans", "\x1b[2J\x1b[H");
     for (const std::string& title : {std::string("short"), std::string(40, 'T')}) {

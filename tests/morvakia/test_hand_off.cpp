@@ -48,6 +48,13 @@ TEST(ReadHandOff, RefusesANameNoRecordCanHold) {
         {"\x1b[2J" + std::string(25, 'B'), "pltoigm.dat: the name \"?[2J" + std::string(25, 'B') +
                                                "\" is longer than 25 characters; nothing was "
                                                "handed back"},
+        // Only the first 80 characters of a longer name are quoted.
+        {std::string(80, 'C'), "pltoigm.dat: the name \"" + std::string(80, 'C') +
+                                   "\" is longer than 25 characters; nothing was handed back"},
+        {std::string(80, 'C') + "DD\r\n", "pltoigm.dat: the name beginning \"" +
+                                              std::string(80, 'C') +
+                                              "\" is longer than 25 characters; nothing was "
+                                              "handed back"},
     };
     for (const auto& [bytes, refusal] : cases) {
         const auto hand_off = morvakia::read_hand_off(bytes);
@@ -76,6 +83,19 @@ TEST_F(HandOff, MissingHandOffFileIsAnErrorNamingIt) {
         FAIL() << "no error";
     } catch (const records::FileError& e) {
         EXPECT_NE(std::string(e.what()).find("pltoigm.dat"), std::string::npos) << e.what();
+    }
+}
+
+// The hand-off is read up to 64 KiB (65536 bytes); a larger file is refused, naming it.
+TEST_F(HandOff, HandOffOfMoreThan64KiBIsRefused) {
+    write_file(dir / "pltoigm.dat", "ALICE\r\n" + std::string(65536 - 7, ' '));
+    EXPECT_EQ(morvakia::take_hand_off().name, "ALICE");
+    write_file(dir / "pltoigm.dat", "ALICE\r\n" + std::string(65536 - 6, ' '));
+    try {
+        morvakia::take_hand_off();
+        FAIL() << "no error";
+    } catch (const records::FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "pltoigm.dat: larger than 65536 bytes");
     }
 }
 

@@ -72,6 +72,24 @@ TEST(MapFile, RefusedMapIsAFileErrorNamingIt) {
     }
 }
 
+// A map is read up to 64 KiB (65536 bytes); one byte more is refused, naming the file.
+TEST(MapFile, MapOfMoreThan64KiBIsRefused) {
+    testutil::TempDir dir;
+    testutil::InDirectory in_dir(dir.path());
+    std::string numbers;
+    for (int i = 0; i < 45; ++i) numbers += "0,";
+    const std::string at_the_bound = numbers + std::string(65536 - numbers.size(), ' ');
+    testutil::write_file(dir / "d02.map", at_the_bound);
+    EXPECT_NO_THROW(morvakia::read_map(2));
+    testutil::write_file(dir / "d02.map", at_the_bound + " ");
+    try {
+        morvakia::read_map(2);
+        FAIL() << "no error";
+    } catch (const records::FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "d02.map: larger than 65536 bytes");
+    }
+}
+
 TEST(MapFile, MissingMapIsAFileError) {
     testutil::TempDir dir;
     testutil::InDirectory in_dir(dir.path());

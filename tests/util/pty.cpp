@@ -81,6 +81,11 @@ PtyProcess::PtyProcess(const PtyOptions& options) {
         dup2(options.stderr_pipe ? errors[1] : tty, 2);
         for (int fd = 3; fd < 256; ++fd) close(fd);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        // Every signal as a shell would start it, whatever the test runner ignores or blocks.
+        for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         if (options.ignore_sighup) ::signal(SIGHUP, SIG_IGN);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
@@ -121,8 +126,30 @@ void PtyProcess::write(std::string_view bytes) {
     }
 }
 
+size_t PtyProcess::fill_output() {
+    const int flags = fcntl(slave_, F_GETFL);
+    fcntl(slave_, F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, 'x');
+    size_t put = 0;
+    for (;;) {
+        const ssize_t n = ::write(slave_, block.data(), block.size());
+        if (n > 0) {
+            put += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;  // EAGAIN: the queue is full
+        }
+    }
+    fcntl(slave_, F_SETFL, flags);
+    return put;
+}
+
 void PtyProcess::drain(int wait_ms) {
-    if (master_ < 0) return;
+    if (master_ < 0 || !reading_) {
+        if (wait_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+        return;
+    }
     pollfd fd{master_, POLLIN, 0};
     if (poll(&fd, 1, wait_ms) <= 0) return;
     char buffer[4096];

@@ -36,6 +36,13 @@ class PtyProcess {
     // Reads until the output holds text, or the timeout passes; true when found.
     bool read_until(std::string_view text, std::chrono::milliseconds timeout);
     const std::string& output() const { return output_; }
+    // From now on nothing is read from the terminal, wait() included: a caller who has
+    // stopped reading.
+    void stop_reading() { reading_ = false; }
+    // Fills the terminal's output queue through our own handle of it until it takes no more
+    // (call stop_reading() first), so that the program's next write finds no room. Returns the
+    // bytes put in.
+    size_t fill_output();
     // The settings of the terminal now (read through our own handle of the slave).
     termios settings() const;
     // The settings the terminal had before the program started.
@@ -60,6 +67,7 @@ class PtyProcess {
     int stderr_ = -1;
     pid_t pid_ = -1;
     bool reaped_ = false;
+    bool reading_ = true;
     double cpu_seconds_ = 0;
     termios before_{};
     std::string output_;
