@@ -1,5 +1,6 @@
 #include "morvakia/hand_off.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include "records/file.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
+#include "records/rewrite.h"
 
 namespace morvakia {
 
@@ -66,12 +68,45 @@ std::optional<records::Character> find_player(const std::string& name) {
     return records::read_record(file, n);
 }
 
+namespace {
+
+void write_first_record(const std::string& bytes) {
+    try {
+        records::replace_first_record("pl2.dat", "pl2.tmp", bytes);
+    } catch (const records::OwnerNotKept&) {
+        // One write of the whole record, then flushed: the file stays its owner's, and the
+        // door game of that node can still take it back.
+        records::RecordFile file("pl2.dat", records::Character::size);
+        file.write(1, bytes);
+        int rc;
+        do {
+            rc = fdatasync(file.file().fd());
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) throw records::FileError(file.name(), errno);
+        file.close();
+    }
+}
+
+}  // namespace
+
 void write_back(const records::Character& working) {
     records::Character back = working;
     back.status = 0;
-    records::RecordFile file("pl2.dat", records::Character::size);
-    records::write_record(file, 1, back);
-    file.close();
+    write_first_record(back.encode());
+}
+
+void clear_return_file() {
+    const std::string name = records::resolve_name("pl2.dat");
+    struct stat status;
+    if (stat(name.c_str(), &status) != 0) {
+        if (errno == ENOENT) return;
+        throw records::FileError(name, errno);
+    }
+    if (status.st_size < 2 * static_cast<off_t>(records::Character::size)) {
+        if (unlink(name.c_str()) != 0 && errno != ENOENT) throw records::FileError(name, errno);
+        return;
+    }
+    write_first_record(records::Character{}.encode());
 }
 
 }  // namespace morvakia

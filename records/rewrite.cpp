@@ -58,15 +58,24 @@ bool find_home(Original& o) {
     return there.st_dev == o.status.st_dev && there.st_ino == o.status.st_ino;
 }
 
-// Opens and locks `name` (creating it empty when missing), waiting while another of our
-// programs writes it; a file replaced while we waited is opened afresh.
-Original open_original(const std::string& name) {
+// Opens and locks `name` (creating it empty when missing, unless `create` is false: the file
+// then stays closed), waiting while another of our programs writes it; a file replaced while
+// we waited is opened afresh.
+Original open_original(const std::string& name, bool create = true) {
     Original o;
     o.name = resolve_name(name);
     for (;;) {
         try {
-            o.file = File::open(o.name, O_RDWR | O_CREAT);
+            o.file = File::open(o.name, create ? O_RDWR | O_CREAT : O_RDWR);
         } catch (const FileError& e) {
+            struct stat link;
+            if (!create && e.error() == ENOENT) {
+                if (lstat(o.name.c_str(), &link) == 0)
+                    throw FileError(o.name, "is a link to a missing file");
+                o.base = o.name;
+                o.dir_path = ".";
+                return o;
+            }
             // A file we may not write can still be rewritten if its directory allows it.
             if (e.error() != EACCES && e.error() != EROFS) throw;
             o.file = File::open(o.name, O_RDONLY);
@@ -98,7 +107,8 @@ void keep_owner_and_mode(File& scratch, const Original& original) {
     const struct stat now = scratch.status();
     if ((now.st_uid != original.status.st_uid || now.st_gid != original.status.st_gid) &&
         system_calls.fchown(scratch.fd(), original.status.st_uid, original.status.st_gid) != 0)
-        throw FileError(original.name, "cannot keep its owner: run as the game's user or as root");
+        throw OwnerNotKept(original.name,
+                           "cannot keep its owner: run as the game's user or as root");
     if (system_calls.fchmod(scratch.fd(), original.status.st_mode & 07777) != 0)
         throw FileError(scratch.name(), errno);
 }
@@ -202,13 +212,23 @@ class Copier {
 
 // Puts what `fill(original, scratch)` writes (and flushes) into the scratch file in place of
 // the original, keeping its owner, group and permissions.
+// A missing original (with `create` false) is passed to `fill` closed, and the new file gets
+// the permissions a file created under the umask gets.
 template <typename Fill>
-void replace_through_scratch(const std::string& name, const std::string& scratch_name, Fill fill) {
-    Original original = open_original(name);
+void replace_through_scratch(const std::string& name, const std::string& scratch_name, Fill fill,
+                             bool create = true) {
+    Original original = open_original(name, create);
     File out = create_scratch(scratch_name, original);
     const std::string scratch = lower_case(scratch_name);  // in the original's directory
     try {
-        keep_owner_and_mode(out, original);
+        if (original.file.is_open()) {
+            keep_owner_and_mode(out, original);
+        } else {
+            const mode_t mask = umask(0);
+            umask(mask);
+            if (system_calls.fchmod(out.fd(), 0666 & ~mask) != 0)
+                throw FileError(out.name(), errno);
+        }
         fill(original.file, out);
         out.close();
         if (system_calls.rename(original.dir_fd(), scratch.c_str(), original.base.c_str()) != 0)
@@ -256,6 +276,25 @@ void replace_file(const std::string& name, const std::string& scratch_name,
         out.write(contents);
         out.sync();
     });
+}
+
+void replace_first_record(const std::string& name, const std::string& scratch_name,
+                          std::string_view record) {
+    const std::function<bool(std::string_view)> every = [](std::string_view) { return true; };
+    replace_through_scratch(
+        name, scratch_name,
+        [&](File& in, File& out) {
+            out.write(record);
+            if (in.is_open()) {
+                std::string replaced(record.size(), '\0');
+                in.read(replaced.data(), replaced.size());
+                Copier copier(out, record.size(), every);
+                copier.drain(in);
+                copier.flush(true);
+            }
+            out.sync();
+        },
+        false);
 }
 
 }  // namespace records
