@@ -212,9 +212,8 @@ bool play_out_fight(Visit& visit) {
     Monster& m = visit.monster;
     constexpr int most_rounds = 10'000;
     for (int round = 0; round < most_rounds; ++round) {
-        const Whole damage =
-            weapon_damage(p.level, p.weapon, p.strength, m.defense, p.combat_factor,
-                          visit.random.next());
+        const Whole damage = weapon_damage(p.level, p.weapon, p.strength, m.defense,
+                                           p.combat_factor, visit.random.next());
         m.hit_points -= damage;
         if (m.hit_points <= 0) {
             m.hit_points = 0;

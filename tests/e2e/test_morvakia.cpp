@@ -213,7 +213,7 @@ TEST_F(Caller, IdleCallerIsHandledAsAHangUp) {
     EXPECT_GT(waited, 500ms);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     EXPECT_EQ(writes.count(), 2);  // as soon as it was found, and at the end
-    Character c = player;  // declined by silence: nothing spent
+    Character c = player;          // declined by silence: nothing spent
     c.status = 0;
     EXPECT_EQ(returned().encode(), c.encode());
     EXPECT_LT(process->cpu_seconds(), 0.5);  // waited, did not spin

@@ -86,17 +86,17 @@ std::string record(const Player& p) {
     put_number(r, 117, 3);
     put_number(r, 121, 17);
     put_number(r, 125, p.life_points);
-    put_number(r, 129, 2);    // spell units
-    put_number(r, 133, 7);    // spare number 1
-    put_number(r, 137, 0);    // attack spell
-    put_number(r, 141, 1);    // defense spell
-    put_number(r, 145, 3);    // black onyx
-    put_number(r, 149, 4);    // blue diamonds
-    put_number(r, 153, 2);    // magic item
+    put_number(r, 129, 2);  // spell units
+    put_number(r, 133, 7);  // spare number 1
+    put_number(r, 137, 0);  // attack spell
+    put_number(r, 141, 1);  // defense spell
+    put_number(r, 145, 3);  // black onyx
+    put_number(r, 149, 4);  // blue diamonds
+    put_number(r, 153, 2);  // magic item
     put_text(r, 157, 20, "spare text");
-    put_number(r, 177, 5);    // item charges
-    put_number(r, 181, 9);    // spare number 2
-    put_number(r, 185, 24);   // day stamp
+    put_number(r, 177, 5);   // item charges
+    put_number(r, 181, 9);   // spare number 2
+    put_number(r, 185, 24);  // day stamp
     put_number(r, 189, p.moves);
     put_number(r, 193, 1000);  // gold in bank
     put_number(r, 197, 3);     // moves in bank
@@ -367,8 +367,8 @@ TEST_P(CallerGone, GetsNoMoreThanTheWorstChoiceOpenThere) {
     EXPECT_EQ(writes.count() - before, want.writes);
     EXPECT_FALSE(fs::exists(dir / "pl2.tmp"));
     if (way != Way::hang_up) {
-        EXPECT_TRUE(testutil::same_settings(door.process->settings(),
-                                            door.process->settings_before()));
+        EXPECT_TRUE(
+            testutil::same_settings(door.process->settings(), door.process->settings_before()));
     }
 }
 
@@ -396,8 +396,7 @@ std::string case_name(const testing::TestParamInfo<std::tuple<Row, Way>>& info) 
 
 INSTANTIATE_TEST_SUITE_P(Table, CallerGone,
                          testing::Combine(testing::ValuesIn(rows),
-                                          testing::Values(Way::hang_up, Way::idle,
-                                                          Way::terminate)),
+                                          testing::Values(Way::hang_up, Way::idle, Way::terminate)),
                          case_name);
 
 // --- the control keys -----------------------------------------------------------------------
@@ -528,7 +527,8 @@ TEST(ReturnFile, NeverHandsBackAnotherCallersCharacter) {
             ASSERT_EQ(testutil::run_program({morvakia}, dir.path()).status, 0);
             Player other{.name = "OTHER"};
             other.status = 0;
-            ASSERT_EQ(read_file(dir / "pl2.dat"), record(other) + (more_records ? later_records : ""));
+            ASSERT_EQ(read_file(dir / "pl2.dat"),
+                      record(other) + (more_records ? later_records : ""));
 
             c.change(dir.path());
             const auto r = testutil::run_program({morvakia}, dir.path());

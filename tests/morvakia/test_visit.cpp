@@ -335,7 +335,7 @@ struct GoneAfter : kit::KeySource {
 TEST_F(Fight, CallerGoneAtEachWaitGetsTheWorstChoiceOpenThere) {
     write_file(dir / "d02.map", hidden_exit_map);
     const std::vector<double> map_2 = {0, 0.2};
-    const std::vector<double> kill = {0.99, 0, 0.99, 0, 0.99};  // 9, 1, 9, 1, 9: dead at 27
+    const std::vector<double> kill = {0.99, 0, 0.99, 0, 0.99};      // 9, 1, 9, 1, 9: dead at 27
     const std::vector<double> death = {0, 0.99, 0, 0.99, 0, 0.99};  // 2, 7 three times
     auto left = [&](int experience, int life) {
         Character c = expected();
@@ -353,7 +353,8 @@ TEST_F(Fight, CallerGoneAtEachWaitGetsTheWorstChoiceOpenThere) {
     Character found = expected();
     found.gold = 500 + 1001;
     found.moves = 8;
-    const std::string news = records::fixed_text("> ~5BOB~4 was killed today by a~9 Bog Troll!", 75);
+    const std::string news =
+        records::fixed_text("> ~5BOB~4 was killed today by a~9 Bog Troll!", 75);
     struct Case {
         const char* where;
         std::string keys;

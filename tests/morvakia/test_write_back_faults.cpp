@@ -70,11 +70,17 @@ TEST(WriteBackFaults, NoReturnFileOrTheWholeOneAtEveryPoint) {
             for (int k = it->second.skip + 1; k <= it->second.total; ++k, ++points) {
                 SCOPED_TRACE(call + " #" + std::to_string(k) + " " + mode);
                 testutil::TempDir dir, logs;
-                const std::string action =
-                    std::string(mode) == "SIGKILL" ? "signal=SIGKILL" : std::string("error=") + mode;
+                const std::string action = std::string(mode) == "SIGKILL"
+                                               ? "signal=SIGKILL"
+                                               : std::string("error=") + mode;
                 std::vector<std::string> argv = {
-                    "strace", "-o", (logs / "log").string(), "-e", "trace=" + call,
-                    "-e",     "inject=" + call + ":" + action + ":when=" + std::to_string(k)};
+                    "strace",
+                    "-o",
+                    (logs / "log").string(),
+                    "-e",
+                    "trace=" + call,
+                    "-e",
+                    "inject=" + call + ":" + action + ":when=" + std::to_string(k)};
                 argv.insert(argv.end(), c.command.begin(), c.command.end());
                 const auto r = testutil::run_program(argv, dir.path());
                 if (fs::exists(dir / "pl2.dat")) {

@@ -11,7 +11,8 @@ namespace testutil {
 
 FileWrites::FileWrites(const std::filesystem::path& dir, std::string name)
     : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::move(name)) {
-    if (fd_ < 0 || inotify_add_watch(fd_, dir.c_str(), IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO) < 0)
+    if (fd_ < 0 ||
+        inotify_add_watch(fd_, dir.c_str(), IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO) < 0)
         throw std::runtime_error(std::string("inotify: ") + std::strerror(errno));
 }
 

@@ -90,7 +90,8 @@ StormResult run_key_storm(const KeyStorm& storm) {
         const std::size_t end_of_run = std::min(storm.keys, sent + storm.keys_per_run);
         while (sent < end_of_run && !status) {
             std::string chunk;
-            for (int i = 0; i < 40 && sent < end_of_run; ++i, ++sent) chunk += random_key(random, storm.control_keys);
+            for (int i = 0; i < 40 && sent < end_of_run; ++i, ++sent)
+                chunk += random_key(random, storm.control_keys);
             p->write(chunk);
             if (!settle(*p)) fault("no rest after a burst of keys (hung or flooding)");
             status = p->wait(0ms);
