@@ -163,6 +163,7 @@ TEST(WriteBackFaults, FileOfAnotherUserOfTheGroupIsWrittenInPlaceAndFlushed) {
         if (chdir(dir.path().c_str()) != 0 || setgroups(0, nullptr) != 0 || setgid(group) != 0 ||
             setuid(node) != 0)
             _exit(126);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the leak checker cannot work under strace
         execlp("strace", "strace", "-y", "-o", log.c_str(), "-e",
                "trace=pwrite64,write,fdatasync,fsync,rename", probe.c_str(), "ALICE", "1234",
                static_cast<char*>(nullptr));
