@@ -1,6 +1,7 @@
 // Whole visits driven by keys through the scripted console, with a scripted random source:
 // the offer declined, the dungeon left, the item found past the potion and the bang, a fight
-// won and a fight lost. The return record and the news are checked byte by byte.
+// won and a fight lost, and a caller gone at each wait. The return record and the news are
+// checked byte by byte.
 #include <gtest/gtest.h>
 
 #include <filesystem>
