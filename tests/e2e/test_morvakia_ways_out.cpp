@@ -344,7 +344,7 @@ TEST_P(CallerGone, GetsNoMoreThanTheWorstChoiceOpenThere) {
     testutil::FileWrites writes(dir.path(), "pl2.dat");
 
     std::vector<std::string> env = *clock;
-    env.push_back(std::string("ORVANE_IDLE_SECONDS=") + (way == Way::idle ? "2" : "0"));
+    env.push_back(std::string("ORVANE_IDLE_SECONDS=") + (way == Way::idle ? "3" : "0"));
     Door door(dir.path(), env);
     int kills = 0;
     ASSERT_TRUE(walk_to(door, row.wait, kills)) << door.screen();
@@ -354,7 +354,11 @@ TEST_P(CallerGone, GetsNoMoreThanTheWorstChoiceOpenThere) {
     if (way == Way::terminate) door.process->signal(SIGTERM);
     const auto status = door.process->wait(5s);
     ASSERT_TRUE(status) << "still running";
-    EXPECT_LT(std::chrono::steady_clock::now() - gone, way == Way::idle ? 3s : 1s);
+    const auto waited = std::chrono::steady_clock::now() - gone;
+    EXPECT_LT(waited, way == Way::idle ? 4s : 1s);
+    if (way == Way::idle) {
+        EXPECT_GT(waited, 2s);  // the limit of 3 s, less the walk's last look
+    }
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 
     const Outcome want = expected(row, kills);
