@@ -1,8 +1,8 @@
 // The built morvakia on a pseudo-terminal, its clock fixed by faketime at 12:00:00 on
 // 24 December 2026 (second 0: the start-up skip draws nothing; today's day file is 24.dat):
 // the caller's Ctrl-C, Ctrl-\ and Ctrl-Z are keys; a caller who hangs up, goes idle or is
-// ended at any wait gets no more than the worst choice open there; and pl2.dat never hands
-// back another caller's character. Records are written and checked at the literal offsets of
+// ended at any wait gets no more than the worst choice open there; the maps and ca.ans are
+// read before the offer; and pl2.dat never hands back another caller's character. Records are written and checked at the literal offsets of
 // the record layout.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -461,6 +461,40 @@ TEST(ControlKeys, AreKeysAtARoomPromptAndInAFight) {
     p.moves = 8;
     p.gold = 0;
     p.experience = 100 + 6 * (kills + 1);
+    EXPECT_EQ(read_file(dir / "pl2.dat"), record(p));
+    EXPECT_TRUE(testutil::same_settings(door.process->settings(), door.process->settings_before()));
+}
+
+// --- the installation files ----------------------------------------------------------------
+
+// The visit plays on the maps read before the offer; a ca.ans gone by the time the status
+// screen is called is reported, and the visit ends there as a hang-up: the confirmed leave.
+TEST(InstallationFiles, AreReadBeforeTheOffer) {
+    const auto clock = fixed_clock();
+    if (!clock) GTEST_SKIP() << no_faketime;
+    testutil::TempDir dir;
+    testutil::copy_installation_files(dir.path());
+    for (int map = 1; map <= 7; ++map)
+        write_file(dir / ("d0" + std::to_string(map) + ".map"), zigzag_map());
+    write_file(dir / "player.dat", record(killer()));
+    write_file(dir / "pltoigm.dat", "CALLER\r\n");
+    write_file(dir / "emonster.dat", monster_record("Zorgblatt"));
+    Door door(dir.path(), *clock);
+    ASSERT_TRUE(door.shows("Do you accept the mission"));
+    for (int map = 1; map <= 7; ++map) fs::remove(dir / ("d0" + std::to_string(map) + ".map"));
+    fs::remove(dir / "ca.ans");
+    int kills = 0;
+    ASSERT_TRUE(walk_to(door, Wait::room_prompt, kills)) << door.screen();
+    door.process->write("V");
+    const auto status = door.process->wait(5s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    EXPECT_EQ(door.process->stderr_text(), "morvakia: ca.ans: No such file or directory\n");
+    Player p = killer();
+    p.status = 0;
+    p.moves = 8;
+    p.gold = 0;
+    p.experience = 100 + 6 * kills;
     EXPECT_EQ(read_file(dir / "pl2.dat"), record(p));
     EXPECT_TRUE(testutil::same_settings(door.process->settings(), door.process->settings_before()));
 }
