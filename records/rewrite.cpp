@@ -68,8 +68,8 @@ Original open_original(const std::string& name, bool create = true) {
         try {
             o.file = File::open(o.name, create ? O_RDWR | O_CREAT : O_RDWR);
         } catch (const FileError& e) {
-            struct stat link;
             if (!create && e.error() == ENOENT) {
+                struct stat link;
                 if (lstat(o.name.c_str(), &link) == 0)
                     throw FileError(o.name, "is a link to a missing file");
                 o.base = o.name;
@@ -211,9 +211,9 @@ class Copier {
 };
 
 // Puts what `fill(original, scratch)` writes (and flushes) into the scratch file in place of
-// the original, keeping its owner, group and permissions.
-// A missing original (with `create` false) is passed to `fill` closed, and the new file gets
-// the permissions a file created under the umask gets.
+// the original, keeping its owner, group and permissions. A missing original (with `create`
+// false) is passed to `fill` closed, and the new file gets the permissions of a file created
+// under the umask.
 template <typename Fill>
 void replace_through_scratch(const std::string& name, const std::string& scratch_name, Fill fill,
                              bool create = true) {
