@@ -32,9 +32,6 @@ std::string any_case(const std::string& name) {
     return found;
 }
 
-// The most of a screen file that is read: a screen is a few kilobytes.
-constexpr size_t largest_screen_file = 1 << 20;
-
 // Only a regular file is read: a FIFO would make the open or a read wait forever, a device
 // such as /dev/zero would never end. O_NONBLOCK keeps the open from waiting on a FIFO and is
 // cleared once the file is known to be regular.

@@ -174,7 +174,8 @@ void remove_handlers() {
 
 }  // namespace
 
-Terminal::Terminal(int in_fd, int out_fd, Charset charset, const Screen& model)
+Terminal::Terminal(int in_fd, int out_fd, Charset charset, const Screen& model,
+                   ControlKeys control_keys)
     : in_fd_(in_fd), out_fd_(out_fd), charset_(charset), model_(model), decoder_(charset) {
     out_flags_ = fcntl(out_fd, F_GETFL);
     signal_in_fd = in_fd;
@@ -182,7 +183,8 @@ Terminal::Terminal(int in_fd, int out_fd, Charset charset, const Screen& model)
     signal_out_flags = out_flags_;
     if (isatty(in_fd) && tcgetattr(in_fd, &saved_) == 0) {
         termios raw = saved_;
-        raw.c_lflag &= ~(ECHO | ICANON | IEXTEN);  // ISIG stays: Ctrl-C still signals
+        raw.c_lflag &= ~(ECHO | ICANON | IEXTEN);
+        if (control_keys == ControlKeys::keys) raw.c_lflag &= ~ISIG;
         // IXON off: Ctrl-S and Ctrl-Q are keys, not a freeze of all output.
         raw.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP | IXON);
         raw.c_cc[VMIN] = 1;

@@ -20,10 +20,15 @@
 
 namespace kit {
 
+// What Ctrl-C, Ctrl-\ and Ctrl-Z are in raw mode: the terminal's signals (the sysop's way out
+// of caretaker), or keys like any other (a caller's, who must not end a visit by them).
+enum class ControlKeys { signals, keys };
+
 class Terminal : public KeySource {
   public:
     // Raw mode on in_fd when it is a terminal; keys read as they come when it is not.
-    Terminal(int in_fd, int out_fd, Charset charset, const Screen& model);
+    Terminal(int in_fd, int out_fd, Charset charset, const Screen& model,
+             ControlKeys control_keys = ControlKeys::signals);
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;

@@ -197,12 +197,38 @@ void draw_monster(Visit& visit) {
 
 void fight(Visit& visit) {
     draw_monster(visit);
+    visit.stage = Stage::fight;
     encounter_screen(visit);
     for (;;) {
         fight_screen(visit);
-        if (visit.key == 'A' && weapon_attack(visit)) return;
-        if (visit.key == 'C' && cast_spell(visit)) return;
+        if (visit.key == 'A' && weapon_attack(visit)) break;
+        if (visit.key == 'C' && cast_spell(visit)) break;
     }
+    visit.stage = Stage::dungeon;
+}
+
+bool play_out_fight(Visit& visit) {
+    records::Character& p = visit.player;
+    Monster& m = visit.monster;
+    constexpr int most_rounds = 10'000;
+    for (int round = 0; round < most_rounds; ++round) {
+        const Whole damage = weapon_damage(p.level, p.weapon, p.strength, m.defense,
+                                           p.combat_factor, visit.random.next());
+        m.hit_points -= damage;
+        if (m.hit_points <= 0) {
+            m.hit_points = 0;
+            pay_prizes(visit);
+            return false;
+        }
+        const Whole blow =
+            blow_damage(m.attack, p.defense, p.level, p.combat_factor, visit.random.next());
+        p.life_points = to_field(p.life_points - blow);
+        if (p.life_points <= 0) {
+            take_death_losses(visit);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace morvakia

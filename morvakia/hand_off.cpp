@@ -1,15 +1,17 @@
 #include "morvakia/hand_off.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "morvakia/text_file.h"
 #include "records/character_file.h"
 #include "records/field.h"
 #include "records/file.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
+#include "records/rewrite.h"
+#include "records/text_file.h"
 
 namespace morvakia {
 
@@ -54,7 +56,7 @@ HandOff read_hand_off(std::string_view bytes) {
 
 HandOff take_hand_off() {
     const std::string name = records::resolve_name("pltoigm.dat");
-    const std::string text = read_text_file(name);
+    const std::string text = records::read_text_file(name);
     if (unlink(name.c_str()) != 0) throw records::FileError(name, errno);
     return read_hand_off(text);
 }
@@ -78,12 +80,45 @@ std::optional<records::Character> find_player(const std::string& name) {
     return records::read_record(file, n);
 }
 
+namespace {
+
+void write_first_record(const std::string& bytes) {
+    try {
+        records::replace_first_record("pl2.dat", "pl2.tmp", bytes);
+    } catch (const records::OwnerNotKept&) {
+        // One write of the whole record, then flushed: the file stays its owner's, and the
+        // door game of that node can still take it back.
+        records::RecordFile file("pl2.dat", records::Character::size);
+        file.write(1, bytes);
+        int rc;
+        do {
+            rc = fdatasync(file.file().fd());
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) throw records::FileError(file.name(), errno);
+        file.close();
+    }
+}
+
+}  // namespace
+
 void write_back(const records::Character& working) {
     records::Character back = working;
     back.status = 0;
-    records::RecordFile file("pl2.dat", records::Character::size);
-    records::write_record(file, 1, back);
-    file.close();
+    write_first_record(back.encode());
+}
+
+void clear_return_file() {
+    const std::string name = records::resolve_name("pl2.dat");
+    struct stat status;
+    if (stat(name.c_str(), &status) != 0) {
+        if (errno == ENOENT) return;
+        throw records::FileError(name, errno);
+    }
+    if (status.st_size < 2 * static_cast<off_t>(records::Character::size)) {
+        if (unlink(name.c_str()) != 0 && errno != ENOENT) throw records::FileError(name, errno);
+        return;
+    }
+    write_first_record(records::Character{}.encode());
 }
 
 }  // namespace morvakia

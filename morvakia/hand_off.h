@@ -32,6 +32,13 @@ std::string printable(std::string text);
 // exactly (case counts); none for an empty name.
 std::optional<records::Character> find_player(const std::string& name);
 // Writes the working record as record 1 of pl2.dat with Status 0; records 2 onward stay.
+// The file is rewritten through pl2.tmp, so a reader finds the old file or the new one; where
+// its owner cannot be kept (a node running as another user of its group), record 1 is written
+// in place instead and flushed to disk.
 void write_back(const records::Character& working);
+// No character was found for this caller: pl2.dat must not hand back anyone's. It is removed
+// when it holds at most one record; otherwise record 1 becomes blank texts and zero numbers,
+// and the rest stays.
+void clear_return_file();
 
 }  // namespace morvakia

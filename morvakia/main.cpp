@@ -8,6 +8,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/charset.h"
 #include "kit/console.h"
@@ -15,14 +16,73 @@
 #include "morvakia/clock.h"
 #include "morvakia/door_keys.h"
 #include "morvakia/hand_off.h"
+#include "morvakia/installation.h"
 #include "morvakia/random.h"
 #include "morvakia/visit.h"
 
 namespace {
 
-int report(const std::string& what) {
-    std::fprintf(stderr, "morvakia: %s\n", what.c_str());
-    return 1;
+// How the run ends: the exit status, and the messages for stderr, given once the terminal is
+// restored.
+struct Ending {
+    int status = 0;
+    std::vector<std::string> messages;
+};
+
+// The run ends before a character was found for this caller: pl2.dat must not hand back the
+// previous caller's.
+Ending without_character(const std::string& why, int status) {
+    Ending ending{status, {why}};
+    try {
+        morvakia::clear_return_file();
+    } catch (const std::exception& e) {
+        ending.messages.push_back(e.what());
+    }
+    return ending;
+}
+
+// The keys are the caller's from the start, so a hang-up or SIGTERM at any moment ends the
+// visit as a hang-up does.
+Ending run(kit::Terminal& terminal, kit::Charset charset) {
+    morvakia::DoorKeys keys(terminal, STDIN_FILENO, charset,
+                            morvakia::idle_limit_from_environment());
+
+    // As soon as the character is found it goes into pl2.dat as loaded, so that whatever ends
+    // the run later, pl2.dat holds this caller's own character.
+    morvakia::FixedStateRandom random;
+    std::optional<records::Character> player;
+    try {
+        morvakia::skip_values(random, morvakia::clock_seconds());
+        const morvakia::HandOff hand_off = morvakia::take_hand_off();
+        if (!hand_off.refusal.empty()) return without_character(hand_off.refusal, 1);
+        player = morvakia::find_player(hand_off.name);
+        if (!player)
+            return without_character("no character named \"" + morvakia::printable(hand_off.name) +
+                                         "\" in player.dat; nothing was handed back",
+                                     1);
+        morvakia::write_back(*player);
+    } catch (const std::exception& e) {
+        return without_character(e.what(), 1);
+    }
+
+    // Every map and the status screen's picture are read before the caller chooses anything.
+    morvakia::Maps maps;
+    try {
+        maps = morvakia::read_maps();
+        morvakia::check_screen_file("ca.ans");
+    } catch (const std::exception& e) {
+        return {1, {e.what()}};
+    }
+
+    Ending ending;
+    kit::set_key_source(&keys);
+    try {
+        morvakia::play_visit(*player, random, maps);
+    } catch (const std::exception& e) {
+        ending = {1, {e.what()}};
+    }
+    kit::set_key_source(nullptr);
+    return ending;
 }
 
 }  // namespace
@@ -48,40 +108,26 @@ int main(int argc, char** argv) {
 
     // A misspelt setting is refused before the hand-off file is taken, so the door game can
     // start the module again once the setting is mended.
-    kit::Charset charset;
+    kit::Charset charset{};
+    Ending ending;
     try {
         charset = kit::charset_from_environment();
     } catch (const kit::BadCharsetSetting& e) {
-        std::fprintf(stderr, "morvakia: %s\n", e.what());
-        return 2;
+        ending = without_character(e.what(), 2);
     }
-
-    morvakia::FixedStateRandom random;
-    std::optional<records::Character> player;
-    try {
-        morvakia::skip_values(random, morvakia::clock_seconds());
-        const morvakia::HandOff hand_off = morvakia::take_hand_off();
-        if (!hand_off.refusal.empty()) return report(hand_off.refusal);
-        player = morvakia::find_player(hand_off.name);
-        if (!player)
-            return report("no character named \"" + morvakia::printable(hand_off.name) +
-                          "\" in player.dat; nothing was handed back");
-    } catch (const std::exception& e) {
-        return report(e.what());
-    }
-
-    kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen);
-    try {
-        morvakia::DoorKeys keys(terminal, STDIN_FILENO, charset,
-                                morvakia::idle_limit_from_environment());
-        kit::set_key_source(&keys);
-        morvakia::play_visit(*player, random);
-        kit::set_key_source(nullptr);
-    } catch (const std::exception& e) {
-        kit::set_key_source(nullptr);
+    if (ending.messages.empty()) {
+        // Raw at once: the caller's Ctrl-C, Ctrl-\ and Ctrl-Z are keys, never signals, so a
+        // visit ends only by its own choices, a hang-up, the idle limit or the system's signal.
+        kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen,
+                               kit::ControlKeys::keys);
+        try {
+            ending = run(terminal, charset);
+        } catch (const std::exception& e) {
+            ending = {1, {e.what()}};
+        }
         terminal.restore();
-        return report(e.what());
     }
-    terminal.restore();
-    return 0;
+    for (const std::string& message : ending.messages)
+        std::fprintf(stderr, "morvakia: %s\n", message.c_str());
+    return ending.status;
 }

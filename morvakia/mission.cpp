@@ -73,6 +73,7 @@ void item_found(Visit& visit) {
     line_break();
     line_break();
     visit.player.gold = to_field(visit.player.gold + m.reward);
+    visit.stage = Stage::item_found;
     coloured("     ~2Kototh takes the ~9");
     text(m.item);
     coloured(" ~2and vanishes.");
@@ -158,7 +159,8 @@ void accept(Visit& visit) {
     Mission& m = visit.mission;
     visit.player.moves = visit.player.moves > 2 ? visit.player.moves - 2 : 0;
     m.room = static_cast<int>(random_from_1_to(visit.random, 3));
-    m.rooms = read_map(static_cast<int>(random_from_1_to(visit.random, 7)));
+    m.rooms = visit.maps[static_cast<std::size_t>(random_from_1_to(visit.random, 7))];
+    visit.stage = Stage::dungeon;
     title_block();
     line_break();
     colour(10);

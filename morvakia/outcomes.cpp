@@ -1,6 +1,9 @@
 #include "morvakia/outcomes.h"
 
+#include <exception>
+
 #include "kit/console.h"
+#include "kit/keys.h"
 #include "kit/names.h"
 #include "morvakia/display.h"
 #include "morvakia/hand_off.h"
@@ -26,11 +29,29 @@ bool kill_check(Visit& visit) {
     coloured("~2experience!");
     line_break();
     line_break();
+    // Paid before the [MORE]: the prize shown is the caller's, whatever happens at the key.
+    pay_prizes(visit);
+    visit.stage = Stage::monster_killed;
     more_prompt();
     key_reader(visit);
+    return true;
+}
+
+void pay_prizes(Visit& visit) {
+    const Monster& m = visit.monster;
     visit.player.gold = to_field(visit.player.gold + m.gold_prize);
     visit.player.experience = to_field(visit.player.experience + m.experience_prize);
-    return true;
+}
+
+void take_death_losses(Visit& visit) {
+    records::Character& p = visit.player;
+    p.experience = to_field(experience_after_death(p.experience));
+    p.moves = 0;
+    p.gold = 0;
+    visit.stage = Stage::dead;
+    write_back(p);
+    records::append_line(records::day_file_name(),
+                         news_line(records::trim_right(p.name), visit.monster.name));
 }
 
 void death_check(Visit& visit) {
@@ -40,15 +61,10 @@ void death_check(Visit& visit) {
     colour(26);
     text("     You have been killed by the " + visit.monster.name + "!");
     line_break();
-    p.experience = to_field(experience_after_death(p.experience));
     colour(11);
     text("     You lost 10% experience and all gold onhand!");
     line_break();
-    p.moves = 0;
-    p.gold = 0;
-    write_back(p);
-    records::append_line(records::day_file_name(),
-                         news_line(records::trim_right(p.name), visit.monster.name));
+    take_death_losses(visit);
     line_break();
     colour(2);
     text("     Don't Fret, you can play again tomorrow (unless...)");
@@ -70,7 +86,14 @@ void label(int row, int column, int fg, std::string_view s) {
 
 void status_screen(Visit& visit) {
     const records::Character& p = visit.player;
-    kit::show_screen_file("ca.ans");
+    try {
+        kit::show_screen_file("ca.ans");
+    } catch (const std::exception&) {
+        // Read before the offer, yet gone now: reported at the end, and the visit ends as if
+        // the caller had hung up here.
+        visit.error = std::current_exception();
+        throw kit::EndOfInput();
+    }
     kit::move_to(kit::screen, 2, 8);
     colour(15);
     text("  ");

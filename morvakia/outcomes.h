@@ -12,6 +12,11 @@ bool kill_check(Visit& visit);
 // After a blow: when the player's current hit points are 0 or below, the losses, the news
 // line and the end of the visit.
 void death_check(Visit& visit);
+// The kill's prizes: the gold and experience prizes added.
+void pay_prizes(Visit& visit);
+// The death's losses (10% of the experience, all gold on hand, the moves), then pl2.dat
+// written and the news line appended to today's day file.
+void take_death_losses(Visit& visit);
 void status_screen(Visit& visit);
 // Returns only when the player does not confirm.
 void leave_dialog(Visit& visit);

@@ -1,6 +1,7 @@
 #include "morvakia/visit.h"
 
 #include "kit/keys.h"
+#include "morvakia/combat.h"
 #include "morvakia/display.h"
 #include "morvakia/hand_off.h"
 #include "morvakia/mission.h"
@@ -11,16 +12,34 @@ void end_visit() {
     throw VisitOver{};
 }
 
-void play_visit(records::Character& player, RandomSource& random) {
-    Visit visit{player, random};
+void caller_gone(Visit& visit) {
+    switch (visit.stage) {
+        case Stage::offer:
+        case Stage::item_found:
+        case Stage::dead:
+            return;
+        case Stage::fight:
+            if (play_out_fight(visit)) return;  // a death, written as the death check writes
+            break;
+        case Stage::dungeon:
+        case Stage::monster_killed:
+            break;
+    }
+    visit.player.gold = 0;  // the confirmed leave
+}
+
+void play_visit(records::Character& player, RandomSource& random, const Maps& maps) {
+    Visit visit{player, random, maps};
     try {
         line_break();
         mission(visit);
     } catch (const VisitOver&) {
     } catch (const kit::EndOfInput&) {
-        // The caller hung up or went idle: the character goes back as the end sequence does.
+        // The caller hung up, went idle or was ended.
+        caller_gone(visit);
     }
     write_back(player);
+    if (visit.error) std::rethrow_exception(visit.error);
 }
 
 }  // namespace morvakia

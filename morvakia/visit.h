@@ -2,9 +2,11 @@
 // monster of the current fight. Every step of the module works on it.
 #pragma once
 
+#include <exception>
 #include <string>
 
-#include "morvakia/maps.h"
+#include "morvakia/installation.h"
+#include "records/map.h"
 #include "morvakia/random.h"
 #include "morvakia/rules.h"
 #include "records/character.h"
@@ -29,12 +31,26 @@ struct Monster {
     Whole experience_prize = 0;
 };
 
+// Where the visit stands, for what a caller who goes without a word gets (see caller_gone).
+enum class Stage {
+    offer,           // the mission not yet accepted
+    dungeon,         // in the rooms, outside a fight
+    fight,           // from the encounter until one side is dead
+    monster_killed,  // the prizes paid, at the kill's [MORE]
+    item_found,      // the reward paid
+    dead,            // the death's losses taken, pl2.dat and the news written
+};
+
 struct Visit {
     records::Character& player;  // the working record
     RandomSource& random;
+    const Maps& maps;
     Mission mission{};
     Monster monster{};
     char key = 0;  // the current key, in upper case
+    Stage stage = Stage::offer;
+    // A file error that ended the visit as a hang-up (ca.ans gone); reported after the end.
+    std::exception_ptr error{};
 };
 
 // Thrown by the end sequence: the visit is over and the working record goes back.
@@ -42,9 +58,17 @@ struct VisitOver {};
 // The end sequence: ends the visit (the caller writes the working record back).
 [[noreturn]] void end_visit();
 
-// Plays the mission on the working record and ends with it written to pl2.dat: on the
-// mission's own ends, and when the caller hangs up (kit::EndOfInput). A file error
-// (a missing map) propagates with nothing written back.
-void play_visit(records::Character& player, RandomSource& random);
+// A caller who hangs up, goes idle or is ended gets no more than the worst choice open at
+// that point: before the offer is answered, a decline; in the dungeon, the confirmed leave
+// (all gold on hand lost); in a fight, the fight played out without the caller, drawing
+// nothing, with the weapon attack each round, and then a survivor's leave; after a kill's
+// prizes, the leave; after the item is found or the death, that outcome as it stands.
+void caller_gone(Visit& visit);
+
+// Plays the mission on the working record, on the maps read before the offer, and ends with
+// it written to pl2.dat: on the mission's own ends, and when the caller hangs up
+// (kit::EndOfInput), after caller_gone. A ca.ans that cannot be shown counts as a hang-up at
+// that point; its error is thrown once the record is written.
+void play_visit(records::Character& player, RandomSource& random, const Maps& maps);
 
 }  // namespace morvakia

@@ -2,6 +2,10 @@
 
 #include <charconv>
 
+#include "records/file.h"
+#include "records/file_names.h"
+#include "records/text_file.h"
+
 namespace records {
 
 std::string map_file_name(int map) {
@@ -51,6 +55,13 @@ MapReading parse_map(std::string_view text) {
         reading.rooms[room].bang = numbers[(room - 1) * 5 + 4];
     }
     return reading;
+}
+
+RoomTable read_map(int map) {
+    const std::string name = resolve_name(map_file_name(map));
+    MapReading reading = parse_map(read_text_file(name));
+    if (!reading.refusal.empty()) throw FileError(name, reading.refusal);
+    return reading.rooms;
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // The dungeon maps d01.map to d07.map: for rooms 1 to 9, the north, south, west and east
 // exits and the bang flag. An exit of 0 is none, 1 to 8 a room, 9 the item room; room 9
-// ends the mission, so its own exits are never used. The rules here work on the text and the
-// room table alone: no file, no screen.
+// ends the mission, so its own exits are never used. Apart from read_map, the rules here work
+// on the text and the room table alone.
 #pragma once
 
 #include <array>
@@ -33,6 +33,10 @@ struct MapReading {
 // the room table. Refused when there are fewer, when one is not a whole number, or when an
 // exit lies outside 0 to 9.
 MapReading parse_map(std::string_view text);
+
+// Reads and parses map file `map` of the current directory (read_text_file's bound and
+// rules). A missing file, or one that is refused, is a FileError naming the file.
+RoomTable read_map(int map);
 
 // What keeps a map from being winnable from every start room 1 to 3: a room that cannot be
 // reached, an item room that can be reached without passing a bang room, or one that cannot

@@ -60,9 +60,10 @@ bool find_home(Original& o) {
     return there.st_dev == o.status.st_dev && there.st_ino == o.status.st_ino;
 }
 
-// Opens and locks `name` (creating it empty when missing), waiting while another of our
-// programs writes it; a file replaced while we waited is opened afresh.
-Original open_original(const std::string& name) {
+// Opens and locks `name` (creating it empty when missing, unless `create` is false: the file
+// then stays closed), waiting while another of our programs writes it; a file replaced while
+// we waited is opened afresh.
+Original open_original(const std::string& name, bool create = true) {
     Original o;
     o.name = resolve_name(name);
     for (;;) {
@@ -70,7 +71,17 @@ Original open_original(const std::string& name) {
         // the owner made it read-only. Opened for writing, it takes the write lock.
         if (faccessat(AT_FDCWD, o.name.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
             throw FileError(o.name, errno);
-        o.file = File::open(o.name, O_RDWR | O_CREAT);
+        try {
+            o.file = File::open(o.name, create ? O_RDWR | O_CREAT : O_RDWR);
+        } catch (const FileError& e) {
+            if (create || e.error() != ENOENT) throw;
+            struct stat link;
+            if (lstat(o.name.c_str(), &link) == 0)
+                throw FileError(o.name, "is a link to a missing file");
+            o.base = o.name;
+            o.dir_path = ".";
+            return o;
+        }
         o.file.lock();
         if (!o.file.is_at(o.name)) continue;
         o.status = o.file.status();
@@ -87,8 +98,8 @@ void keep_owner_and_mode(File& scratch, const Original& original) {
     if ((owner || group) &&
         system_calls.fchown(scratch.fd(), original.status.st_uid, original.status.st_gid) != 0) {
         const char* what = owner && group ? "owner and group" : owner ? "owner" : "group";
-        throw FileError(original.name, std::string("cannot keep its ") + what +
-                                           ": run as the game's user or as root");
+        throw OwnerNotKept(original.name, std::string("cannot keep its ") + what +
+                                              ": run as the game's user or as root");
     }
     if (system_calls.fchmod(scratch.fd(), original.status.st_mode & 07777) != 0)
         throw FileError(scratch.name(), errno);
@@ -192,12 +203,19 @@ class Copier {
 };
 
 // Puts what `fill(original, scratch)` writes (and flushes) into the scratch file in place of
-// the original, keeping its owner, group and permissions.
+// the original, keeping its owner, group and permissions. A missing original (with `create`
+// false) is passed to `fill` closed, and the new file gets the permissions of a file created
+// under the umask.
 template <typename Fill>
-void replace_through_scratch(const std::string& name, const std::string& scratch_name, Fill fill) {
-    Original original = open_original(name);
-    ScratchFile scratch(original.dir_fd(), original.dir_path, scratch_name,
-                        [&](File& file) { keep_owner_and_mode(file, original); });
+void replace_through_scratch(const std::string& name, const std::string& scratch_name, Fill fill,
+                             bool create = true) {
+    Original original = open_original(name, create);
+    ScratchFile scratch(original.dir_fd(), original.dir_path, scratch_name, [&](File& file) {
+        if (original.file.is_open()) return keep_owner_and_mode(file, original);
+        const mode_t mask = umask(0);
+        umask(mask);
+        if (system_calls.fchmod(file.fd(), 0666 & ~mask) != 0) throw FileError(file.name(), errno);
+    });
     fill(original.file, scratch.file());
     scratch.close();
     scratch.rename_over(original.base, original.name);
@@ -236,6 +254,25 @@ void replace_file(const std::string& name, const std::string& scratch_name,
         out.write(contents);
         out.sync();
     });
+}
+
+void replace_first_record(const std::string& name, const std::string& scratch_name,
+                          std::string_view record) {
+    const std::function<bool(std::string_view)> every = [](std::string_view) { return true; };
+    replace_through_scratch(
+        name, scratch_name,
+        [&](File& in, File& out) {
+            out.write(record);
+            if (in.is_open()) {
+                std::string replaced(record.size(), '\0');
+                in.read(replaced.data(), replaced.size());
+                Copier copier(out, record.size(), every);
+                copier.drain(in);
+                copier.flush(true);
+            }
+            out.sync();
+        },
+        false);
 }
 
 }  // namespace records

@@ -26,7 +26,16 @@
 #include <string>
 #include <string_view>
 
+#include "records/file.h"
+
 namespace records {
+
+// The new file could not be given the original's owner and group (the run is neither the
+// file's owner nor root). Nothing was changed.
+class OwnerNotKept : public FileError {
+  public:
+    using FileError::FileError;
+};
 
 // Rewrites the record file `name` with the records for which `keep` is true, in their order,
 // through the scratch file `scratch_name` (both in the current directory, matched without
@@ -39,6 +48,13 @@ long rewrite_records(const std::string& name, const std::string& scratch_name,
 // scratch file `scratch_name`. A missing original is created, in lower case.
 void replace_file(const std::string& name, const std::string& scratch_name,
                   std::string_view contents);
+
+// Rewrites the record file `name` (pl2.dat) with `record` as its record 1 and the original's
+// records 2 onward, and a partial tail, as they are, through the scratch file `scratch_name`.
+// A missing original is not created first: the rename makes it, whole, with the permissions a
+// new file gets under the umask.
+void replace_first_record(const std::string& name, const std::string& scratch_name,
+                          std::string_view record);
 
 // For tests: called just before the last look for appended records.
 extern void (*before_last_look)();

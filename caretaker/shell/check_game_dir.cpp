@@ -13,6 +13,7 @@
 
 #include "caretaker/shell/setup_rules.h"
 #include "caretaker/shell/sysop_variables.h"
+#include "kit/console.h"
 #include "kit/names.h"
 #include "records/character.h"
 #include "records/file.h"
@@ -25,10 +26,6 @@
 namespace caretaker {
 
 namespace {
-
-// The most of a screen file and of a map that the programs read.
-constexpr std::int64_t screen_file_limit = 1 << 20;
-constexpr std::int64_t map_file_limit = 1 << 16;
 
 class Report {
   public:
@@ -188,34 +185,21 @@ void check_sysop_file(Report& report) {
     }
 }
 
-// An installation file: there, a regular file, and no larger than the programs read. Returns
-// its text when it is one to look into further (`keep`).
-std::optional<std::string> check_installation_file(Report& report, const std::string& name,
-                                                   std::int64_t limit, bool keep) {
+// A screen file: there, a regular file, and no larger than the programs read.
+void check_screen_file(Report& report, const std::string& name) {
     std::optional<records::File> file = open_if_there(name);
-    if (!file) {
-        report(name, "missing");
-        return std::nullopt;
-    }
-    if (file->size() > limit) {
-        report(file->name(), "larger than " + std::to_string(limit) + " bytes");
-        return std::nullopt;
-    }
-    if (!keep) return std::nullopt;
-    std::string text(static_cast<std::size_t>(file->size()), '\0');
-    text.resize(file->read_at(0, text.data(), text.size()));
-    return text;
+    if (!file) return report(name, "missing");
+    if (file->size() > static_cast<std::int64_t>(kit::largest_screen_file))
+        report(file->name(), "larger than " + std::to_string(kit::largest_screen_file) + " bytes");
 }
 
+// A map, read as morvakia reads it, and then its rooms.
 void check_map(Report& report, int map) {
-    const std::string name = records::map_file_name(map);
-    const std::optional<std::string> text =
-        check_installation_file(report, name, map_file_limit, true);
-    if (!text) return;
-    const std::string shown = records::resolve_name(name);
-    const records::MapReading reading = records::parse_map(*text);
-    if (!reading.refusal.empty()) return report(shown, reading.refusal);
-    for (const std::string& fault : records::map_faults(reading.rooms)) report(shown, fault);
+    if (!open_if_there(records::map_file_name(map)))
+        return report(records::map_file_name(map), "missing");
+    const std::string shown = records::resolve_name(records::map_file_name(map));
+    for (const std::string& fault : records::map_faults(records::read_map(map)))
+        report(shown, fault);
 }
 
 // Runs the check of one file; a file it cannot read is a problem of its own, and the other
@@ -247,8 +231,7 @@ long check_game_dir(std::FILE* out) {
             guarded(report, [&] { check_lines(report, name); });
     guarded(report, [&] { check_sysop_file(report); });
     for (const char* screen_file : {"menu1.ans", "banner.ans", "ca.ans"})
-        guarded(report,
-                [&] { check_installation_file(report, screen_file, screen_file_limit, false); });
+        guarded(report, [&] { check_screen_file(report, screen_file); });
     for (int map = 1; map <= records::map_count; ++map)
         guarded(report, [&] { check_map(report, map); });
     return report.problems();

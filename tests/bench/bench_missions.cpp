@@ -12,6 +12,7 @@
 
 #include "kit/console.h"
 #include "kit/keys.h"
+#include "morvakia/installation.h"
 #include "morvakia/random.h"
 #include "morvakia/visit.h"
 #include "records/character.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
 
     std::printf("%d missions per level, scripted player, shipped maps\n\n", per_level);
     std::printf("level    won   died   left   mean gold gained\n");
+    const morvakia::Maps maps = morvakia::read_maps();
     morvakia::FixedStateRandom random;
     std::minstd_rand choose(1);
     long played = 0;
@@ -105,7 +107,7 @@ int main(int argc, char** argv) {
             const std::int32_t gold_before = player.gold;
             ScriptedPlayer keys(player, choose);
             kit::set_key_source(&keys);
-            morvakia::play_visit(player, random);
+            morvakia::play_visit(player, random, maps);
             gained += player.gold - gold_before;
             if (player.life_points <= 0) {
                 ++died;

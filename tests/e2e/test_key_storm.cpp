@@ -1,5 +1,6 @@
-// 20,000 random keys (fixed seed) over caretaker, and over morvakia with a hand-off file, in a
-// game directory full of sample data, restarting the program whenever it ends.
+// 20,000 random keys (fixed seed) over caretaker, and over morvakia with a hand-off file and
+// the control keys among its keys, in a game directory full of sample data, restarting the
+// program whenever it ends.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,12 +16,13 @@ namespace {
 
 void expect_holds_up(
     const std::string& program, const std::filesystem::path& dir,
-    std::function<void()> before_start = [] {}) {
+    std::function<void()> before_start = [] {}, bool control_keys = false) {
     testutil::KeyStorm storm;
     storm.argv = {program};
     storm.dir = dir;
     storm.files = testutil::game_files();
     storm.before_start = std::move(before_start);
+    storm.control_keys = control_keys;
     const testutil::StormResult result = testutil::run_key_storm(storm);
     std::cout << result.runs << " runs\n";
     for (const std::string& f : result.faults) ADD_FAILURE() << f;
@@ -39,10 +41,12 @@ TEST_F(KeyStorm, CaretakerHoldsUp) {
     expect_holds_up(ORVANE_BIN_DIR "/caretaker", dir.path());
 }
 
-// Each run takes the hand-off afresh, as the door game writes it before every visit.
+// Each run takes the hand-off afresh, as the door game writes it before every visit. The
+// caller's Ctrl-C, Ctrl-\ and Ctrl-Z are keys among the others.
 TEST_F(KeyStorm, MorvakiaHoldsUp) {
-    expect_holds_up(ORVANE_BIN_DIR "/morvakia", dir.path(),
-                    [&] { testutil::write_file(dir / "pltoigm.dat", "TILLY FERNWEATHER\r\n"); });
+    expect_holds_up(
+        ORVANE_BIN_DIR "/morvakia", dir.path(),
+        [&] { testutil::write_file(dir / "pltoigm.dat", "TILLY FERNWEATHER\r\n"); }, true);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The built morvakia: its command line and hand-off errors, a caller who hangs up in a fight
-// or goes idle (on a pseudo-terminal), and one whole mission to the item room in tmux, with
-// the return record checked byte by byte.
+// The built morvakia: its command line and hand-off errors, a caller who goes idle at the offer
+// or whose connection is reset, and one whole mission to the item room in tmux, with the
+// return record checked byte by byte. The ways out at every wait: test_morvakia_ways_out.cpp.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -100,24 +100,23 @@ TEST_F(Module, MisspeltCharsetIsRefusedAndTheHandOffKept) {
     EXPECT_FALSE(std::filesystem::exists(dir / "pl2.dat"));
 }
 
-TEST_F(Module, MissingMapNamesTheFileAndWritesNothing) {
-    hand_off(testutil::sample_character("ALICE"));
-    for (int map = 1; map <= 7; ++map)
-        std::filesystem::remove(dir / ("d0" + std::to_string(map) + ".map"));
+TEST_F(Module, MissingMapIsReportedBeforeTheOffer) {
+    Character c = testutil::sample_character("ALICE");
+    hand_off(c);
+    std::filesystem::remove(dir / "d03.map");
     testutil::PtyOptions options;
     options.cwd = dir.path();
     options.argv = {morvakia};
     options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm"};
     testutil::PtyProcess p(options);
-    ASSERT_TRUE(p.read_until("accept the mission", 5s));
-    p.write("y");
     auto status = p.wait(5s);
     ASSERT_TRUE(status);
     EXPECT_EQ(WEXITSTATUS(*status), 1);
-    EXPECT_NE(p.stderr_text().find(".map: No such file or directory"), std::string::npos)
-        << p.stderr_text();
-    EXPECT_FALSE(std::filesystem::exists(dir / "pl2.dat"));
+    EXPECT_EQ(p.stderr_text(), "morvakia: d03.map: No such file or directory\n");
+    EXPECT_EQ(p.read(100ms), "");  // nothing was shown
     EXPECT_TRUE(testutil::same_settings(p.settings(), p.settings_before()));
+    c.status = 0;  // the caller's own character, as loaded
+    EXPECT_EQ(read_file(dir / "pl2.dat"), c.encode());
 }
 
 TEST_F(Module, EndOfInputAtTheOfferHandsTheCharacterBackUnchanged) {
@@ -225,18 +224,14 @@ TEST_F(NoRegularFile, EachFileTheModuleReadsIsNamedAtOnce) {
                       "morvakia: pltoigm.dat: is not a regular file\n");
             std::filesystem::remove(dir / "pltoigm.dat");
         }
+        // The maps and ca.ans are read before the offer.
         {
             hand_off(strong);
             for (int map = 1; map <= 7; ++map)
                 make(dir / ("d0" + std::to_string(map) + ".map"), fifo);
             auto p = start();
-            ASSERT_TRUE(p->read_until("accept the mission", 5s));
-            p->write("y");
-            EXPECT_TRUE(std::regex_match(ended_with_error(*p, std::chrono::steady_clock::now()),
-                                         std::regex("morvakia: d0[1-7]\\.map: is not a regular "
-                                                    "file\n")))
-                << p->stderr_text();
-            EXPECT_FALSE(std::filesystem::exists(dir / "pl2.dat"));
+            EXPECT_EQ(ended_with_error(*p, std::chrono::steady_clock::now()),
+                      "morvakia: d01.map: is not a regular file\n");
             for (int map = 1; map <= 7; ++map)
                 std::filesystem::remove(dir / ("d0" + std::to_string(map) + ".map"));
             testutil::copy_installation_files(dir.path());
@@ -245,19 +240,7 @@ TEST_F(NoRegularFile, EachFileTheModuleReadsIsNamedAtOnce) {
             hand_off(strong);
             make(dir / "ca.ans", fifo);
             auto p = start();
-            ASSERT_TRUE(p->read_until("accept the mission", 5s));
-            // Accepted, then A and V in turn, 100 ms apart: A wins any fight at once (no
-            // monster survives this character's first blow) and does nothing in a room, V
-            // asks for the status screen in a room and does nothing in a fight; either key
-            // ends a [MORE].
-            p->write("y");
-            std::optional<int> status;
-            auto asked = std::chrono::steady_clock::now();
-            for (int key = 0; key < 60 && !(status = p->wait(100ms)); ++key) {
-                asked = std::chrono::steady_clock::now();
-                p->write(key % 2 ? "V" : "A");
-            }
-            EXPECT_EQ(ended_with_error(*p, asked, status),
+            EXPECT_EQ(ended_with_error(*p, std::chrono::steady_clock::now()),
                       "morvakia: ca.ans: is not a regular file\n");
             std::filesystem::remove(dir / "ca.ans");
             testutil::copy_installation_files(dir.path());
@@ -292,57 +275,10 @@ class Caller : public Module {
         ASSERT_TRUE(process->read_until("accept the mission", 5s));
     }
 
-    // Accepts and walks north until a monster waits; then one blow each way.
-    void into_a_fight() {
-        process->write("y");
-        ASSERT_TRUE(process->read_until("MORE", 5s));
-        process->write(" ");
-        for (int step = 0; step < 60 && !process->read_until("Zorgblatt", 200ms); ++step)
-            process->write("N");
-        ASSERT_TRUE(process->read_until("Zorgblatt", 1s));
-        process->write(" ");
-        ASSERT_TRUE(process->read_until("ttack with", 5s));
-    }
-
-    // The character as it should come back: two moves spent, Status 0, the rest as it was.
-    Character expected() const {
-        Character c = player;
-        c.moves -= 2;
-        c.status = 0;
-        return c;
-    }
-
     Character player = testutil::sample_character("CALLER");
     testutil::FileWrites writes{dir.path(), "pl2.dat"};
     std::unique_ptr<testutil::PtyProcess> process;
 };
-
-TEST_F(Caller, HangUpInAFightWritesTheRecordOnceAndEnds) {
-    start();
-    into_a_fight();
-    const auto hung_up = std::chrono::steady_clock::now();
-    process->close_master();
-    auto status = process->wait(5s);
-    ASSERT_TRUE(status);
-    EXPECT_LT(std::chrono::steady_clock::now() - hung_up, 1s);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-    EXPECT_EQ(writes.count(), 1);
-    EXPECT_EQ(returned().encode(), expected().encode());
-}
-
-TEST_F(Caller, TerminateSignalInAFightWritesTheRecordOnceAndEnds) {
-    start();
-    into_a_fight();
-    const auto signalled = std::chrono::steady_clock::now();
-    process->signal(SIGTERM);
-    auto status = process->wait(5s);
-    ASSERT_TRUE(status);
-    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1s);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-    EXPECT_EQ(writes.count(), 1);
-    EXPECT_EQ(returned().encode(), expected().encode());
-    EXPECT_TRUE(testutil::same_settings(process->settings(), process->settings_before()));
-}
 
 TEST_F(Caller, IdleCallerIsHandledAsAHangUp) {
     start({"ORVANE_IDLE_SECONDS=1"});
@@ -353,8 +289,8 @@ TEST_F(Caller, IdleCallerIsHandledAsAHangUp) {
     EXPECT_LT(waited, 2s);
     EXPECT_GT(waited, 500ms);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-    EXPECT_EQ(writes.count(), 1);
-    Character c = player;  // declined by silence: nothing spent
+    EXPECT_EQ(writes.count(), 2);  // as soon as it was found, and at the end
+    Character c = player;          // declined by silence: nothing spent
     c.status = 0;
     EXPECT_EQ(returned().encode(), c.encode());
     EXPECT_LT(process->cpu_seconds(), 0.5);  // waited, did not spin

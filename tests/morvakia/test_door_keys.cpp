@@ -125,7 +125,7 @@ TEST(ResetConnection, HandsTheCharacterBack) {
         morvakia::DoorKeys keys(terminal, caller, kit::Charset::utf8, 5s);
         kit::set_key_source(&keys);
         testutil::ScriptedRandom random({0, 0, 0, 0.99});  // the mission; then the offer
-        EXPECT_NO_THROW(morvakia::play_visit(player, random));
+        EXPECT_NO_THROW(morvakia::play_visit(player, random, morvakia::Maps{}));
         kit::set_key_source(nullptr);
     }
     sigaction(SIGPIPE, &previous, nullptr);

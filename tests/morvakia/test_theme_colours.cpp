@@ -55,7 +55,7 @@ TEST(ThemeColours, NoModuleScreenLeavesACellInTheTerminalsDefaultColours) {
         kit::screen = kit::Screen{};
         kit::set_key_source(&keys);
         records::Character player = testutil::sample_character();
-        morvakia::play_visit(player, random);
+        morvakia::play_visit(player, random, morvakia::read_maps());
         kit::set_key_source(nullptr);
         records::set_fixed_date(std::nullopt);
         EXPECT_EQ(keys.used(), v.keys.size());

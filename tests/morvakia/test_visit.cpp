@@ -1,12 +1,14 @@
 // Whole visits driven by keys through the scripted console, with a scripted random source:
 // the offer declined, the dungeon left, the item found past the potion and the bang, a fight
-// won and a fight lost. The return record and the news are checked byte by byte.
+// won and a fight lost, and a caller gone at each wait. The return record and the news are
+// checked byte by byte.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "kit/console.h"
 #include "kit/present.h"
+#include "morvakia/installation.h"
 #include "morvakia/visit.h"
 #include "records/character.h"
 #include "records/date.h"
@@ -58,7 +60,7 @@ class Visit : public testing::Test {
         keys = std::make_unique<testutil::ShotKeys>(key_script);
         testutil::ScriptedRandom random(values);
         kit::set_key_source(keys.get());
-        morvakia::play_visit(player, random);
+        morvakia::play_visit(player, random, morvakia::read_maps());
         EXPECT_EQ(keys->used(), key_script.size());
         EXPECT_EQ(random.used(), values.size());
     }
@@ -298,27 +300,158 @@ TEST_F(Visit, HostileNameReachesTheTerminalAsHarmlessCharacters) {
     }
 }
 
-TEST_F(Visit, MissingMapEndsWithNothingWrittenBack) {
-    std::filesystem::remove(dir / "d01.map");
-    EXPECT_THROW(play("Y", join({offer, accept})), records::FileError);
-    EXPECT_FALSE(std::filesystem::exists(dir / "pl2.dat"));
+TEST_F(Visit, EveryMapIsReadBeforeTheOffer) {
+    std::filesystem::remove(dir / "d04.map");
+    try {
+        morvakia::read_maps();
+        FAIL() << "no error";
+    } catch (const records::FileError& e) {
+        EXPECT_STREQ(e.what(), "d04.map: No such file or directory");
+    }
+    write_file(dir / "d04.map", "1,2,3");
+    try {
+        morvakia::read_maps();
+        FAIL() << "no error";
+    } catch (const records::FileError& e) {
+        EXPECT_STREQ(e.what(), "d04.map: holds 3 numbers, not 45");
+    }
 }
 
-TEST_F(Visit, HangUpHandsTheCharacterBack) {
-    // The caller's keys end in the dungeon: the working record goes back as it stands.
-    struct HangUp : kit::KeySource {
-        std::string keys = "Y ";
-        unsigned char next_key() override {
-            if (keys.empty()) throw kit::EndOfInput();
-            const unsigned char k = static_cast<unsigned char>(keys[0]);
-            keys.erase(0, 1);
-            return k;
+// A caller who is gone after the keys given: each wait then ends as a hang-up does.
+struct GoneAfter : kit::KeySource {
+    explicit GoneAfter(std::string k) : keys(std::move(k)) {}
+    unsigned char next_key() override {
+        shots.push_back(kit::screen);
+        if (keys.empty()) throw kit::EndOfInput();
+        const unsigned char k = static_cast<unsigned char>(keys[0]);
+        keys.erase(0, 1);
+        return k;
+    }
+    std::string keys;
+    std::vector<kit::Screen> shots;
+};
+
+// Where the caller goes, and what the character gets: never more than the worst choice open
+// there. The troll's fight, played out, goes as pressing A each round would.
+TEST_F(Fight, CallerGoneAtEachWaitGetsTheWorstChoiceOpenThere) {
+    write_file(dir / "d02.map", hidden_exit_map);
+    const std::vector<double> map_2 = {0, 0.2};
+    const std::vector<double> kill = {0.99, 0, 0.99, 0, 0.99};      // 9, 1, 9, 1, 9: dead at 27
+    const std::vector<double> death = {0, 0.99, 0, 0.99, 0, 0.99};  // 2, 7 three times
+    auto left = [&](int experience, int life) {
+        Character c = expected();
+        c.gold = 0;
+        c.moves = 8;
+        c.experience = experience;
+        c.life_points = life;
+        return c;
+    };
+    Character dead = expected();
+    dead.experience = 89;
+    dead.gold = 0;
+    dead.moves = 0;
+    dead.life_points = 15 - 21;
+    Character found = expected();
+    found.gold = 500 + 1001;
+    found.moves = 8;
+    const std::string news =
+        records::fixed_text("> ~5BOB~4 was killed today by a~9 Bog Troll!", 75);
+    struct Case {
+        const char* where;
+        std::string keys;
+        std::vector<double> values;
+        Character back;
+        std::string news;  // today's day file, or "" for none
+    };
+    const Case cases[] = {
+        {"the offer", "", offer, expected(), ""},
+        {"an unknown key at the offer", "\x03\x1c\x1a", offer, expected(), ""},
+        {"the entry [MORE]", "Y", join({offer, accept}), left(100, 15), ""},
+        {"a room prompt", "Y ", join({offer, accept, {no_monster}}), left(100, 15), ""},
+        {"the status screen", "Y V", join({offer, accept, {no_monster}}), left(100, 15), ""},
+        {"the leave question", "Y X", join({offer, accept, {no_monster}}), left(100, 15), ""},
+        {"the encounter [MORE], won", "Y ", join({offer, accept, {monster}, troll, kill}),
+         left(206, 13), ""},
+        {"the fight prompt, won", "Y  ", join({offer, accept, {monster}, troll, kill}),
+         left(206, 13), ""},
+        {"the fight prompt, lost", "Y  ", join({offer, accept, {monster}, troll, death}), dead,
+         news},
+        {"the blow's [MORE], lost", "Y  A", join({offer, accept, {monster}, troll, death}), dead,
+         news},
+        {"the kill's [MORE]", "Y  C C", join({offer, accept, {monster}, troll, {0.99, 0, 0.99}}),
+         [&] {
+             Character c = left(206, 14);
+             c.spell_units = 0;
+             return c;
+         }(),
+         ""},
+        {"the item found", "Y E", join({offer, map_2, {no_monster, no_monster}}), found, ""},
+        {"the death", "Y  A A A", join({offer, accept, {monster}, troll, death}), dead, news},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        std::filesystem::remove(dir / "pl2.dat");
+        std::filesystem::remove(dir / "24.dat");
+        player = before;
+        GoneAfter gone(c.keys);
+        testutil::ScriptedRandom random(c.values);
+        kit::set_key_source(&gone);
+        morvakia::play_visit(player, random, morvakia::read_maps());
+        EXPECT_TRUE(gone.keys.empty());
+        EXPECT_EQ(random.used(), c.values.size());
+        EXPECT_EQ(returned().encode(), c.back.encode());
+        if (c.news.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(dir / "24.dat"));
+        } else {
+            EXPECT_EQ(read_file(dir / "24.dat"), c.news);
         }
-    } hang_up;
-    testutil::ScriptedRandom random(join({offer, accept, {no_monster}}));
-    kit::set_key_source(&hang_up);
-    morvakia::play_visit(player, random);
+        // Played-out rounds draw nothing: the screen is as the last wait left it.
+        EXPECT_TRUE(kit::screen.cells == gone.shots.back().cells);
+    }
+}
+
+TEST_F(Fight, PlayedOutFightEndsAsTheLeaveAfterTenThousandRounds) {
+    // Neither side can hurt the other: each round is one weapon attack and one blow.
+    before.strength = -1000000;
+    before.defense = 1000;
+    player = before;
+    GoneAfter gone("Y  ");
+    testutil::ScriptedRandom random(
+        join({offer, accept, {monster}, troll, std::vector<double>(20000, 0.5)}));
+    kit::set_key_source(&gone);
+    morvakia::play_visit(player, random, morvakia::read_maps());
+    EXPECT_EQ(random.used(), 4u + 2 + 1 + 5 + 20000);
     Character c = expected();
+    c.gold = 0;
+    c.moves = 8;
+    EXPECT_EQ(returned().encode(), c.encode());
+}
+
+TEST_F(Fight, KillPrizeIsPaidBeforeItsMore) {
+    // The kill's [MORE] is the last wait; the prizes are already in the working record.
+    EXPECT_THROW(play("Y  C C", join({offer, accept, {monster}, troll, {0.99, 0, 0.99}})),
+                 kit::ScriptEnd);
+    EXPECT_TRUE(shows(6, "     You gained  60 gold pieces and 106 experience!\n"));
+    EXPECT_EQ(player.gold, 500 + 60);
+    EXPECT_EQ(player.experience, 100 + 106);
+}
+
+TEST_F(Visit, UnreadableStatusScreenIsReportedAndEndsAsAHangUp) {
+    const auto values = join({offer, accept, {no_monster}});
+    std::filesystem::remove(dir / "ca.ans");
+    GoneAfter keys("Y V");
+    keys.keys += "N";  // never read
+    testutil::ScriptedRandom random(values);
+    kit::set_key_source(&keys);
+    try {
+        morvakia::play_visit(player, random, morvakia::read_maps());
+        FAIL() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "ca.ans: No such file or directory");
+    }
+    EXPECT_EQ(keys.keys, "N");
+    Character c = expected();
+    c.gold = 0;
     c.moves = 8;
     EXPECT_EQ(returned().encode(), c.encode());
 }

@@ -1,5 +1,6 @@
 // Counts the writes to one file of a directory (through inotify), so a test can tell that a
-// program wrote a file once and not twice.
+// program wrote a file once and not twice: a file written in place and closed, or a new file
+// renamed to its name (a rewrite through a scratch file).
 #pragma once
 
 #include <filesystem>
@@ -15,14 +16,16 @@ class FileWrites {
     FileWrites(const FileWrites&) = delete;
     FileWrites& operator=(const FileWrites&) = delete;
 
-    // The files closed after writing so far: one for each time a program opened the file,
-    // wrote it and closed it.
+    // The writes so far: one for each time a program wrote the file and closed it (an open
+    // for writing that wrote nothing, such as a rewrite's lock on the old file, is none), and
+    // one for each file renamed to its name.
     int count();
 
   private:
     int fd_ = -1;
     std::string name_;
     int count_ = 0;
+    bool modified_ = false;  // written since the last close
 };
 
 }  // namespace testutil

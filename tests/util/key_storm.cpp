@@ -20,9 +20,9 @@ using namespace std::chrono_literals;
 namespace {
 
 // One random key, or a few bytes that make one: mostly what the screens answer to, then
-// cursor keys, line editing and any byte at all. Ctrl-C, Ctrl-\ and Ctrl-Z are left out:
-// they are the terminal's signals, not keys.
-std::string random_key(std::mt19937& random) {
+// cursor keys, line editing and any byte at all. Ctrl-C, Ctrl-\ and Ctrl-Z are left out
+// unless the program takes them as keys: otherwise they are the terminal's signals.
+std::string random_key(std::mt19937& random, bool control_keys) {
     static const std::string hot = "2468VIDPSRETMNWQXYNAFDCS";
     static const char* sequences[] = {"\x1b[A", "\x1b[B",    "\x1b[C",  "\x1b[D", "\x1bOA",
                                       "\x1bOB", "\x1b[1;5C", "\x1b[3~", "\r\n",   "\x1b"};
@@ -36,8 +36,9 @@ std::string random_key(std::mt19937& random) {
     if (kind < 67) return random() % 2 ? "\x7f" : "\x08";
     if (kind < 75) return std::string(1, "0123456789"[random() % 10]);
     if (kind < 85) return sequences[random() % (sizeof sequences / sizeof *sequences)];
+    if (control_keys && kind < 90) return std::string(1, "\x03\x1c\x1a"[random() % 3]);
     char b = static_cast<char>(random() % 256);
-    if (b == 3 || b == 0x1c || b == 0x1a) b = 'x';
+    if (!control_keys && (b == 3 || b == 0x1c || b == 0x1a)) b = 'x';
     return std::string(1, b);
 }
 
@@ -82,11 +83,15 @@ StormResult run_key_storm(const KeyStorm& storm) {
         options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm"};
         auto p = std::make_unique<PtyProcess>(options);
         ++result.runs;
+        // A program that takes the control keys as keys does so once its terminal is raw,
+        // which it is before it shows anything: no key goes before the first screen.
+        if (storm.control_keys) p->read_until("\x1b", 5s);
         std::optional<int> status;
         const std::size_t end_of_run = std::min(storm.keys, sent + storm.keys_per_run);
         while (sent < end_of_run && !status) {
             std::string chunk;
-            for (int i = 0; i < 40 && sent < end_of_run; ++i, ++sent) chunk += random_key(random);
+            for (int i = 0; i < 40 && sent < end_of_run; ++i, ++sent)
+                chunk += random_key(random, storm.control_keys);
             p->write(chunk);
             if (!settle(*p)) fault("no rest after a burst of keys (hung or flooding)");
             status = p->wait(0ms);

@@ -24,6 +24,9 @@ struct KeyStorm {
     std::map<std::string, std::size_t> files;
     // Called before each start (after the first, too): e.g. to write a hand-off file again.
     std::function<void()> before_start = [] {};
+    // Whether Ctrl-C, Ctrl-\ and Ctrl-Z are keys of the program (morvakia's) and sent among
+    // the others; otherwise they are the terminal's signals and left out.
+    bool control_keys = false;
 };
 
 struct StormResult {

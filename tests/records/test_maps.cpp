@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "morvakia/maps.h"
+#include "records/map.h"
 #include "records/file.h"
 #include "util/temp_dir.h"
 
@@ -21,7 +21,7 @@ TEST(ShippedMaps, EveryRoomReachableAndTheItemRoomOnlyPastABang) {
     testutil::copy_installation_files(dir.path());
     testutil::InDirectory in_dir(dir.path());
     for (int map = 1; map <= 7; ++map) {
-        const records::RoomTable rooms = morvakia::read_map(map);
+        const records::RoomTable rooms = records::read_map(map);
         EXPECT_EQ(map_problems(rooms), std::vector<std::string>{}) << map;
         int bangs = 0;
         for (int room = 1; room <= 9; ++room) bangs += rooms[room].bang == 1;
@@ -65,7 +65,7 @@ TEST(MapFile, RefusedMapIsAFileErrorNamingIt) {
     testutil::InDirectory in_dir(dir.path());
     testutil::write_file(dir / "D05.MAP", "1,2,3");
     try {
-        morvakia::read_map(5);
+        records::read_map(5);
         FAIL() << "no error";
     } catch (const records::FileError& e) {
         EXPECT_EQ(std::string(e.what()), "D05.MAP: holds 3 numbers, not 45");
@@ -80,10 +80,10 @@ TEST(MapFile, MapOfMoreThan64KiBIsRefused) {
     for (int i = 0; i < 45; ++i) numbers += "0,";
     const std::string at_the_bound = numbers + std::string(65536 - numbers.size(), ' ');
     testutil::write_file(dir / "d02.map", at_the_bound);
-    EXPECT_NO_THROW(morvakia::read_map(2));
+    EXPECT_NO_THROW(records::read_map(2));
     testutil::write_file(dir / "d02.map", at_the_bound + " ");
     try {
-        morvakia::read_map(2);
+        records::read_map(2);
         FAIL() << "no error";
     } catch (const records::FileError& e) {
         EXPECT_EQ(std::string(e.what()), "d02.map: larger than 65536 bytes");
@@ -93,7 +93,7 @@ TEST(MapFile, MapOfMoreThan64KiBIsRefused) {
 TEST(MapFile, MissingMapIsAFileError) {
     testutil::TempDir dir;
     testutil::InDirectory in_dir(dir.path());
-    EXPECT_THROW(morvakia::read_map(3), records::FileError);
+    EXPECT_THROW(records::read_map(3), records::FileError);
 }
 
 TEST(MapChecks, FindTheFaultsThatWouldLoseAMission) {
