@@ -222,12 +222,16 @@ TEST(MonsterLayout, ChangingAFieldChangesOnlyItsBytes) {
 // ---- The text line, 75 bytes ---------------------------------------------------------------
 
 TEST(TextLineLayout, TheWholeRecordIsTheLineWithItsBlanks) {
-    const std::string fixture =
-        RecordBytes(75).text(0, 75, "> ~5BOB~4 was killed today by a~9 Bog Troll! \xCD\xB0");
-    const TextLine line = TextLine::decode(fixture);
-    EXPECT_EQ(line.text,
-              "> ~5BOB~4 was killed today by a~9 Bog Troll! \xCD\xB0" + std::string(28, ' '));
-    EXPECT_EQ(line.encode(), fixture);
+    const std::string news = "> ~5BOB~4 was killed today by a~9 Bog Troll! \xCD\xB0";
+    const std::string fixture = RecordBytes(75).text(0, 75, news);
+    EXPECT_EQ(TextLine::decode(fixture).text, news + std::string(28, ' '));
+    EXPECT_EQ(TextLine::decode(fixture).encode(), fixture);
+    // A line that fills the record, its 75th character a line mark.
+    const std::string full =
+        "-~2The wall: \xDB\xB2\xB1\xB0 every single character of it counts, up to the last one.|";
+    ASSERT_EQ(full.size(), 75u);
+    EXPECT_EQ(TextLine::decode(full).text, full);
+    EXPECT_EQ(TextLine::decode(full).encode(), full);
     EXPECT_EQ((TextLine{"NEW"}).encode(), "NEW" + std::string(72, ' '));
 }
 
