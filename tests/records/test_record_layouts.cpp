@@ -39,41 +39,44 @@ void only_its_bytes_change(const std::string& fixture, const char* field, std::s
 
 // ---- The character record, 205 bytes -------------------------------------------------------
 
-const std::string character_fixture = RecordBytes(205)
-                                          .text(0, 25, "12 first name field")
-                                          .text(25, 25, "SIR ALDRIC \x8E THE BOLD")
-                                          .int32(50, 0x11613101)  // combat factor
-                                          .text(54, 15, "Knight Errant")
-                                          .int32(69, 0x12623202)    // Gold on hand
-                                          .int32(73, 0x13633303)    // Experience
-                                          .int32(77, 0x14643404)    // Level
-                                          .int32(81, 0x15653505)    // Weapon
-                                          .int32(85, 0x16663606)    // strength rating
-                                          .int32(89, 0x17673707)    // strength bonus
-                                          .int32(93, 0x18683808)    // strength per level
-                                          .int32(97, 0x19693909)    // Armour
-                                          .int32(101, 0x1A6A3A0A)   // defense rating
-                                          .int32(105, 0x1B6B3B0B)   // defense bonus
-                                          .int32(109, 0x1C6C3C0C)   // defense per level
-                                          .int32(113, 0x1D6D3D0D)   // Hit Points
-                                          .int32(117, 0x1E6E3E0E)   // hit points bonus
-                                          .int32(121, 0x1F6F3F0F)   // hit points per level
-                                          .int32(125, -0x20704010)  // Life Pts
-                                          .int32(129, 0x21714111)   // spell units
-                                          .int32(133, 0x22724212)   // spare number 1
-                                          .int32(137, 0x23734313)   // Attack Spell
-                                          .int32(141, 0x24744414)   // Defense Spell
-                                          .int32(145, 0x25754515)   // Black Onyx's
-                                          .int32(149, 0x26764616)   // Blue Diamond's
-                                          .int32(153, 0x27774717)   // Magic Item
-                                          .text(157, 20, "the spare text")
-                                          .int32(177, 0x28784818)   // M. Item Charges
-                                          .int32(181, 0x29794919)   // spare number 2
-                                          .int32(185, 0x2A7A4A1A)   // day stamp
-                                          .int32(189, 0x2B7B4B1B)   // Moves
-                                          .int32(193, -0x2C7C4C1C)  // Gold in Bank
-                                          .int32(197, 0x2D7D4D1D)   // Moves in Bank
-                                          .int32(201, 0x2E7E4E1E);  // Status
+std::string character_fixture_bytes() {
+    return RecordBytes(205)
+        .text(0, 25, "12 first name field")
+        .text(25, 25, "SIR ALDRIC \x8E THE BOLD")
+        .int32(50, 0x11613101)  // combat factor
+        .text(54, 15, "Knight Errant")
+        .int32(69, 0x12623202)    // Gold on hand
+        .int32(73, 0x13633303)    // Experience
+        .int32(77, 0x14643404)    // Level
+        .int32(81, 0x15653505)    // Weapon
+        .int32(85, 0x16663606)    // strength rating
+        .int32(89, 0x17673707)    // strength bonus
+        .int32(93, 0x18683808)    // strength per level
+        .int32(97, 0x19693909)    // Armour
+        .int32(101, 0x1A6A3A0A)   // defense rating
+        .int32(105, 0x1B6B3B0B)   // defense bonus
+        .int32(109, 0x1C6C3C0C)   // defense per level
+        .int32(113, 0x1D6D3D0D)   // Hit Points
+        .int32(117, 0x1E6E3E0E)   // hit points bonus
+        .int32(121, 0x1F6F3F0F)   // hit points per level
+        .int32(125, -0x20704010)  // Life Pts
+        .int32(129, 0x21714111)   // spell units
+        .int32(133, 0x22724212)   // spare number 1
+        .int32(137, 0x23734313)   // Attack Spell
+        .int32(141, 0x24744414)   // Defense Spell
+        .int32(145, 0x25754515)   // Black Onyx's
+        .int32(149, 0x26764616)   // Blue Diamond's
+        .int32(153, 0x27774717)   // Magic Item
+        .text(157, 20, "the spare text")
+        .int32(177, 0x28784818)   // M. Item Charges
+        .int32(181, 0x29794919)   // spare number 2
+        .int32(185, 0x2A7A4A1A)   // day stamp
+        .int32(189, 0x2B7B4B1B)   // Moves
+        .int32(193, -0x2C7C4C1C)  // Gold in Bank
+        .int32(197, 0x2D7D4D1D)   // Moves in Bank
+        .int32(201, 0x2E7E4E1E);  // Status
+}
+const std::string character_fixture = character_fixture_bytes();
 
 TEST(CharacterLayout, DecodeReadsEveryFieldFromItsOffset) {
     const Character c = Character::decode(character_fixture);
@@ -167,18 +170,21 @@ TEST(CharacterLayout, ChangingAFieldChangesOnlyItsBytes) {
 
 // ---- The monster record, 240 bytes ---------------------------------------------------------
 
-const std::string monster_fixture = RecordBytes(240)
-                                        .text(0, 20, "Gargantuan Lizard")
-                                        .int32(20, 0x41C1D1E1)   // Level
-                                        .int32(24, 0x42C2D2E2)   // HitPts
-                                        .int32(28, -0x43C3D3E3)  // StrRate
-                                        .int32(32, 0x44C4D4E4)   // DefRate
-                                        .text(36, 40, "lashes its tail at you")
-                                        .text(76, 40, "snaps its jaws")
-                                        .text(116, 40, "spits venom \xAF\xAF")
-                                        .text(156, 40, "Another one for the swamp")
-                                        .text(196, 40, "Hsss... the swamp remembers")
-                                        .raw(236, "\xA5\x5A\xC3\x3C");  // not used
+std::string monster_fixture_bytes() {
+    return RecordBytes(240)
+        .text(0, 20, "Gargantuan Lizard")
+        .int32(20, 0x41C1D1E1)   // Level
+        .int32(24, 0x42C2D2E2)   // HitPts
+        .int32(28, -0x43C3D3E3)  // StrRate
+        .int32(32, 0x44C4D4E4)   // DefRate
+        .text(36, 40, "lashes its tail at you")
+        .text(76, 40, "snaps its jaws")
+        .text(116, 40, "spits venom \xAF\xAF")
+        .text(156, 40, "Another one for the swamp")
+        .text(196, 40, "Hsss... the swamp remembers")
+        .raw(236, "\xA5\x5A\xC3\x3C");  // not used
+}
+const std::string monster_fixture = monster_fixture_bytes();
 
 TEST(MonsterLayout, DecodeReadsEveryFieldAndKeepsTheUnusedBytes) {
     const Monster m = Monster::decode(monster_fixture);
@@ -237,15 +243,18 @@ TEST(TextLineLayout, TheWholeRecordIsTheLineWithItsBlanks) {
 
 // ---- The mail record, 500 bytes ------------------------------------------------------------
 
-const std::string mail_fixture = RecordBytes(500)
-                                     .text(0, 25, "~5ANNA THE RECIPIENT")
-                                     .text(25, 25, "BERT THE SENDER")
-                                     .text(50, 75, "first line: the inn at dawn")
-                                     .text(125, 75, "second line: bring the onyx")
-                                     .text(200, 75, "third line: \xC9\xCD\xBB")
-                                     .text(275, 75, "fourth line: tell no one")
-                                     .text(350, 75, "fifth line: the old road")
-                                     .text(425, 75, "sixth and last line |");
+std::string mail_fixture_bytes() {
+    return RecordBytes(500)
+        .text(0, 25, "~5ANNA THE RECIPIENT")
+        .text(25, 25, "BERT THE SENDER")
+        .text(50, 75, "first line: the inn at dawn")
+        .text(125, 75, "second line: bring the onyx")
+        .text(200, 75, "third line: \xC9\xCD\xBB")
+        .text(275, 75, "fourth line: tell no one")
+        .text(350, 75, "fifth line: the old road")
+        .text(425, 75, "sixth and last line |");
+}
+const std::string mail_fixture = mail_fixture_bytes();
 
 TEST(MailLayout, DecodeReadsEveryFieldFromItsOffset) {
     const Mail m = Mail::decode(mail_fixture);
@@ -265,9 +274,11 @@ TEST(MailLayout, ChangingAFieldChangesOnlyItsBytes) {
     only_its_bytes_change<Mail>(f, "To", 0, padded("NEW", 25), [](Mail& m) { m.to = "NEW"; });
     only_its_bytes_change<Mail>(f, "From", 25, padded("NEW", 25), [](Mail& m) { m.from = "NEW"; });
     const std::size_t line_offsets[] = {50, 125, 200, 275, 350, 425};
-    for (std::size_t i = 0; i < 6; ++i)
-        only_its_bytes_change<Mail>(f, "a text line", line_offsets[i], padded("NEW", 75),
+    for (std::size_t i = 0; i < 6; ++i) {
+        const std::string field = "line " + std::to_string(i + 1);
+        only_its_bytes_change<Mail>(f, field.c_str(), line_offsets[i], padded("NEW", 75),
                                     [i](Mail& m) { m.lines[i] = "NEW"; });
+    }
 }
 
 // ---- The module entry, 75 bytes ------------------------------------------------------------
@@ -292,9 +303,8 @@ TEST(RecordBytes, RefusesGapsOverlapsAndOverlongTexts) {
     EXPECT_THROW(RecordBytes(8).int32(0, 1).bytes(), std::logic_error);
     EXPECT_THROW(RecordBytes(8).int32(0, 1).int32(3, 2), std::logic_error);
     EXPECT_THROW(RecordBytes(8).text(0, 3, "ABCD"), std::logic_error);
-    EXPECT_EQ(RecordBytes(8).int32(0, -2).text(4, 4, "AB").bytes(), std::string("\xFE\xFF\xFF\xFF"
-                                                                                "AB  ",
-                                                                                8));
+    const std::string minus_two_then_ab = std::string("\xFE\xFF\xFF\xFF", 4) + "AB  ";
+    EXPECT_EQ(RecordBytes(8).int32(0, -2).text(4, 4, "AB").bytes(), minus_two_then_ab);
 }
 
 }  // namespace
