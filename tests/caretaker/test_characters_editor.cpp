@@ -16,6 +16,7 @@
 #include "records/field.h"
 #include "records/file_names.h"
 #include "util/control_bytes.h"
+#include "util/record_layouts.h"
 #include "util/temp_dir.h"
 
 namespace caretaker {
@@ -69,7 +70,7 @@ Character hero(const std::string& name, int id) {
 
 std::string bytes_of(const std::vector<Character>& characters) {
     std::string bytes;
-    for (const Character& c : characters) bytes += c.encode();
+    for (const Character& c : characters) bytes += testutil::character_bytes(c);
     return bytes;
 }
 

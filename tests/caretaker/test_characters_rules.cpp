@@ -7,6 +7,7 @@
 
 #include "caretaker/characters/character_rules.h"
 #include "records/field.h"
+#include "util/record_layouts.h"
 
 namespace caretaker {
 namespace {
@@ -203,7 +204,7 @@ TEST(Ratings, WeaponAndArmourMoveTheirShare) {
 }
 
 TEST(NewBunchCharacter, StartingValuesInTheRecordBytes) {
-    const std::string bytes = new_bunch_character("ABCDE", 24).encode();
+    const std::string bytes = testutil::character_bytes(new_bunch_character("ABCDE", 24));
     ASSERT_EQ(bytes.size(), records::Character::size);
     EXPECT_EQ(records::get_text(bytes, 0, 25), records::fixed_text("ABCDE", 25));
     EXPECT_EQ(records::get_text(bytes, 25, 25), records::fixed_text("ABCDE", 25));

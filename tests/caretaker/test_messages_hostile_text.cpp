@@ -13,6 +13,7 @@
 #include "records/date.h"
 #include "records/mail.h"
 #include "util/control_bytes.h"
+#include "util/record_layouts.h"
 #include "util/scripted_screen.h"
 #include "util/temp_dir.h"
 
@@ -60,7 +61,7 @@ TEST_F(MessagesHostileText, MailListAndReadViewSendNoControlBytes) {
         "\x9B"
         "2J\x1B[5n";
     for (auto& line : m.lines) line = hostile;
-    testutil::write_file(dir / "mail.dat", m.encode());
+    testutil::write_file(dir / "mail.dat", testutil::mail_bytes(m));
     EXPECT_FALSE(testutil::run_screen(caretaker::messages::mail_editor, ""));
     expect_harmless("mail list");
     EXPECT_FALSE(testutil::run_screen(caretaker::messages::mail_editor, "\r"));

@@ -9,6 +9,7 @@
 #include "caretaker/messages/mail_editor.h"
 #include "kit/console.h"
 #include "records/mail.h"
+#include "util/record_bytes.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -27,13 +28,13 @@ class RecordingKeys : public kit::ScriptedKeys {
     std::vector<std::string> shown;
 };
 
+// A mail record: To at 0, From at 25, six text lines of 75 from 50.
 std::string mail(const std::string& to, const std::string& from, const std::string& text = "") {
-    records::Mail m;
-    m.to = to;
-    m.from = from;
-    for (std::size_t i = 0; i < m.lines.size(); ++i)
-        m.lines[i] = text.empty() ? "" : text + " line " + std::to_string(i + 1);
-    return m.encode();
+    testutil::RecordBytes m(500);
+    m.text(0, 25, to).text(25, 25, from);
+    for (std::size_t i = 0; i < 6; ++i)
+        m.text(50 + 75 * i, 75, text.empty() ? "" : text + " line " + std::to_string(i + 1));
+    return m;
 }
 
 class MailEditor : public testing::Test {

@@ -10,6 +10,7 @@
 #include "records/field.h"
 #include "records/monster.h"
 #include "util/monster_files.h"
+#include "util/record_layouts.h"
 #include "util/scripted_screen.h"
 #include "util/temp_dir.h"
 
@@ -45,7 +46,7 @@ class EncounteredEditor : public testing::Test {
     // The record as an add or a rename writes it: `m` under the new name.
     static std::string renamed(Monster m, const std::string& name) {
         m.name = records::fixed_text(name, Monster::name_width);
-        return m.encode();
+        return testutil::monster_bytes(m);
     }
 
     testutil::TempDir dir;
@@ -210,7 +211,7 @@ TEST_F(EncounteredEditor, RenameChangesOnlyTheNameOfTheHighlightedRecord) {
         std::vector<std::string> expected;
         for (std::size_t i = 0; i < list.size(); ++i)
             expected.push_back(static_cast<int>(i) == c.renamed ? renamed(list[i], c.name)
-                                                                : list[i].encode());
+                                                                : testutil::monster_bytes(list[i]));
         EXPECT_EQ(testutil::monster_records(dir / "emonster.dat"), expected) << c.keys;
         EXPECT_EQ(file_bytes().size(), 3 * Monster::size);
     }
@@ -231,11 +232,12 @@ TEST_F(EncounteredEditor, AddToAnEmptyFileWritesABlankRecordWithTheName) {
         std::filesystem::remove(dir / "emonster.dat");
         if (!missing) write({});
         EXPECT_FALSE(run("\r2ANew One\r"));
-        Monster blank;
-        blank.name = "New One";
-        EXPECT_EQ(file_bytes(), blank.encode());
-        EXPECT_EQ(file_bytes().substr(20),
-                  std::string(16, '\0') + std::string(200, ' ') + std::string(4, '\0'));
+        const std::string blank = testutil::RecordBytes(240)
+                                      .text(0, 20, "New One")
+                                      .raw(20, std::string(16, '\0'))  // Level to DefRate
+                                      .text(36, 200, "")               // the five texts
+                                      .raw(236, std::string(4, '\0'));
+        EXPECT_EQ(file_bytes(), blank);
         EXPECT_EQ(name_on(10), "New One");
         EXPECT_EQ(highlighted(), "New One");  // the highlight stays on the records
     }

@@ -9,6 +9,7 @@
 #include "kit/console.h"
 #include "records/monster.h"
 #include "util/monster_files.h"
+#include "util/record_layouts.h"
 #include "util/scripted_screen.h"
 #include "util/temp_dir.h"
 
@@ -203,9 +204,9 @@ TEST_F(RulingEditor, ChangesAreWrittenAtOnceIntoTheirBytes) {
         EXPECT_FALSE(run("2" + c.keys)) << c.keys;
         const std::vector<std::string> after = file_records();
         ASSERT_EQ(after.size(), 3u) << c.keys;
-        EXPECT_EQ(after[0], list[0].encode()) << c.keys;
-        EXPECT_EQ(after[2], list[2].encode()) << c.keys;
-        std::string expected = list[1].encode();
+        EXPECT_EQ(after[0], testutil::monster_bytes(list[0])) << c.keys;
+        EXPECT_EQ(after[2], testutil::monster_bytes(list[2])) << c.keys;
+        std::string expected = testutil::monster_bytes(list[1]);
         expected.replace(c.offset, c.width, c.bytes);
         EXPECT_EQ(after[1], expected) << c.keys;
     }

@@ -9,6 +9,7 @@
 #include "caretaker/shell/module_setup.h"
 #include "kit/console.h"
 #include "records/module_entry.h"
+#include "util/record_layouts.h"
 #include "util/scripted_screen.h"
 #include "util/temp_dir.h"
 
@@ -20,7 +21,7 @@ using caretaker::igm_list;
 using caretaker::ModuleListSettings;
 
 std::string entry(const std::string& name, const std::string& description) {
-    return records::ModuleEntry{name, description}.encode();
+    return testutil::module_entry_bytes(name, description);
 }
 
 // n entries "prog0001.exe" ... with descriptions "Module 1" ...

@@ -17,6 +17,7 @@
 #include "records/character.h"
 #include "util/loopback.h"
 #include "util/morvakia_support.h"
+#include "util/record_layouts.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -130,9 +131,9 @@ TEST(ResetConnection, HandsTheCharacterBack) {
     }
     sigaction(SIGPIPE, &previous, nullptr);
     close(caller);
-    records::Character expected = testutil::sample_character();
-    expected.status = 0;
-    EXPECT_EQ(testutil::read_file(dir / "pl2.dat"), expected.encode());
+    std::string expected = testutil::character_bytes(testutil::sample_character());
+    testutil::put_le32(expected, 201, 0);  // Status
+    EXPECT_EQ(testutil::read_file(dir / "pl2.dat"), expected);
 }
 
 }  // namespace

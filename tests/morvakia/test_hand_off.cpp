@@ -10,10 +10,12 @@
 #include "records/character.h"
 #include "records/file.h"
 #include "util/morvakia_support.h"
+#include "util/record_layouts.h"
 #include "util/temp_dir.h"
 
 namespace {
 
+using testutil::character_bytes;
 using testutil::read_file;
 using testutil::sample_character;
 using testutil::write_file;
@@ -100,12 +102,13 @@ TEST_F(HandOff, HandOffOfMoreThan64KiBIsRefused) {
 }
 
 TEST_F(HandOff, MatchCountsCaseAndIgnoresTrailingBlanks) {
-    write_file(dir / "player.dat",
-               sample_character("BOBBY").encode() + sample_character("Bob").encode() +
-                   sample_character("BOB").encode() + sample_character("BOB").encode());
+    write_file(dir / "player.dat", character_bytes(sample_character("BOBBY")) +
+                                       character_bytes(sample_character("Bob")) +
+                                       character_bytes(sample_character("BOB")) +
+                                       character_bytes(sample_character("BOB")));
     const auto found = morvakia::find_player("BOB");
     ASSERT_TRUE(found);
-    EXPECT_EQ(found->encode(), sample_character("BOB").encode());
+    EXPECT_EQ(character_bytes(*found), character_bytes(sample_character("BOB")));
     EXPECT_FALSE(morvakia::find_player("bob"));
     EXPECT_FALSE(morvakia::find_player("BO"));
     EXPECT_FALSE(morvakia::find_player(""));
@@ -117,27 +120,28 @@ TEST_F(HandOff, FindsTheFirstOfTwoAndNothingInAnEmptyFile) {
     EXPECT_TRUE(std::filesystem::exists(dir / "player.dat"));
     auto first = sample_character("BOB");
     first.gold = 1;
-    write_file(dir / "player.dat", first.encode() + sample_character("BOB").encode());
+    write_file(dir / "player.dat",
+               character_bytes(first) + character_bytes(sample_character("BOB")));
     EXPECT_EQ(morvakia::find_player("BOB")->gold, 1);
 }
 
 TEST_F(HandOff, WriteBackReplacesRecordOneOnlyWithStatusZero) {
-    const std::string second = sample_character("SECOND").encode();
+    const std::string second = character_bytes(sample_character("SECOND"));
     const std::string partial = "tail";
-    write_file(dir / "pl2.dat", sample_character("OLD").encode() + second + partial);
+    write_file(dir / "pl2.dat", character_bytes(sample_character("OLD")) + second + partial);
     auto working = sample_character("BOB");
     working.status = 88;
     morvakia::write_back(working);
-    auto expected = working;
-    expected.status = 0;
-    EXPECT_EQ(read_file(dir / "pl2.dat"), expected.encode() + second + partial);
+    std::string expected = character_bytes(working);
+    testutil::put_le32(expected, 201, 0);  // Status
+    EXPECT_EQ(read_file(dir / "pl2.dat"), expected + second + partial);
 }
 
 TEST_F(HandOff, WriteBackCreatesAMissingReturnFile) {
     morvakia::write_back(sample_character("BOB"));
-    auto expected = sample_character("BOB");
-    expected.status = 0;
-    EXPECT_EQ(read_file(dir / "pl2.dat"), expected.encode());
+    std::string expected = character_bytes(sample_character("BOB"));
+    testutil::put_le32(expected, 201, 0);  // Status
+    EXPECT_EQ(read_file(dir / "pl2.dat"), expected);
 }
 
 TEST(RandomSource, StartsFromOneFixedStateAndSkipsBySeconds) {

@@ -16,6 +16,7 @@
 #include "records/file.h"
 #include "records/monster.h"
 #include "util/morvakia_support.h"
+#include "util/record_layouts.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -66,12 +67,16 @@ class Visit : public testing::Test {
     }
 
     Character returned() const { return Character::decode(read_file(dir / "pl2.dat")); }
-    // The character as it went in, with Status 0, for comparing the rest.
-    Character expected() const {
-        Character c = before;
-        c.status = 0;
-        return c;
+    // The return record expected: the character as it went in with Status (offset 201) 0 and
+    // the numbers at the listed offsets changed.
+    std::string expected(
+        std::initializer_list<std::pair<std::size_t, std::int32_t>> changes = {}) const {
+        std::string bytes = testutil::character_bytes(before);
+        testutil::put_le32(bytes, 201, 0);
+        for (const auto& [offset, value] : changes) testutil::put_le32(bytes, offset, value);
+        return bytes;
     }
+    std::string returned_bytes() const { return read_file(dir / "pl2.dat"); }
     std::string shot(std::size_t n) const { return keys->text(n); }
     bool shows(std::size_t n, const std::string& text) const {
         return shot(n).find(text) != std::string::npos;
@@ -88,7 +93,7 @@ TEST_F(Visit, DeclinedLeavesTheCharacterAsItWasButStatus) {
     before.gold = 16777217;  // beyond what single precision holds exactly
     player = before;
     play("QN", offer);
-    EXPECT_EQ(returned().encode(), expected().encode());
+    EXPECT_EQ(returned_bytes(), expected());
     // Any other key shows the same offer again.
     EXPECT_EQ(shot(0), shot(1));
     EXPECT_TRUE(shows(0,
@@ -116,10 +121,7 @@ TEST_F(Visit, OfferScreenCellsAndColours) {
 
 TEST_F(Visit, LeavingCostsAllTheGoldAndTwoMoves) {
     play("Y XnXy", join({offer, accept, {no_monster}}));
-    Character c = expected();
-    c.gold = 0;
-    c.moves = 8;
-    EXPECT_EQ(returned().encode(), c.encode());
+    EXPECT_EQ(returned_bytes(), expected({{69, 0}, {189, 8}}));  // Gold on hand, Moves
     EXPECT_TRUE(shows(3, "     Are You Sure You Want to Exit [y/N]?"));
     // "n" keeps the gold and brings the room screen back; no encounter roll is drawn.
     EXPECT_TRUE(shows(4, "     As you Examine the Room, You Notice the Exits."));
@@ -136,11 +138,8 @@ TEST_F(Visit, ItemFoundPastThePotionAndTheBangPaysTheReward) {
     write_file(dir / "d01.map", hidden_exit_map);
     const std::vector<double> potion_in_2 = {0, 0, 0, 0.125};
     play("Y SV NE ", join({potion_in_2, accept, {no_monster, no_monster, no_monster, no_monster}}));
-    Character c = expected();
-    c.gold = 500 + 1001;
-    c.moves = 8;
-    c.life_points = 20;  // the potion
-    EXPECT_EQ(returned().encode(), c.encode());
+    // Gold on hand, Moves, Life Pts (the potion)
+    EXPECT_EQ(returned_bytes(), expected({{69, 500 + 1001}, {189, 8}, {125, 20}}));
     // Room 1 before the bang: East is not listed.
     EXPECT_TRUE(shows(2, "     [S]outh\n     [V]iew your attributes\n"));
     // Room 2: the potion and the bang, each on its own line.
@@ -178,10 +177,14 @@ class Fight : public Visit {
   protected:
     void SetUp() override {
         Visit::SetUp();
-        records::Monster rat, troll;
-        rat.name = "Cave Rat";
-        troll.name = "Bog Troll";
-        write_file(dir / "emonster.dat", rat.encode() + troll.encode());
+        // Two encountered monsters: only the names (offset 0, 20 wide) count here.
+        const auto monster = [](const char* name) {
+            return testutil::RecordBytes(240)
+                .text(0, 20, name)
+                .raw(20, std::string(220, '\x11'))
+                .bytes();
+        };
+        write_file(dir / "emonster.dat", monster("Cave Rat") + monster("Bog Troll"));
     }
 };
 
@@ -192,12 +195,8 @@ const std::vector<double> troll = {0.6, 0.2, 0, 0.5, 0};
 TEST_F(Fight, DeathTakesExperienceGoldAndMovesAndTellsTheNews) {
     // Each exchange: the weapon hits for 2, the troll strikes for 7 (range 12 - 6 + 1).
     play("Y  A A A ", join({offer, accept, {monster}, troll, {0, 0.99, 0, 0.99, 0, 0.99}}));
-    Character c = expected();
-    c.experience = 89;
-    c.gold = 0;
-    c.moves = 0;
-    c.life_points = 15 - 21;
-    EXPECT_EQ(returned().encode(), c.encode());
+    // Experience, Gold on hand, Moves, Life Pts
+    EXPECT_EQ(returned_bytes(), expected({{73, 89}, {69, 0}, {189, 0}, {125, 15 - 21}}));
     EXPECT_EQ(read_file(dir / "24.dat"),
               records::fixed_text("> ~5BOB~4 was killed today by a~9 Bog Troll!", 75));
     EXPECT_TRUE(shows(2, "     Upon Entering the Room, You Encounter A Bog Troll\n"));
@@ -219,13 +218,9 @@ TEST_F(Fight, DeathTakesExperienceGoldAndMovesAndTellsTheNews) {
 TEST_F(Fight, KillPaysThePrizesAndSpellsCostUnits) {
     // Q: no meaning, no blow. C: 17 damage (range 17), the troll strikes for 1; C again kills.
     play("Y  QC C V Xy", join({offer, accept, {monster}, troll, {0.99, 0, 0.99}}));
-    Character c = expected();
-    c.experience = 100 + 106;
-    c.gold = 0;  // left the dungeon
-    c.moves = 8;
-    c.life_points = 14;
-    c.spell_units = 0;
-    EXPECT_EQ(returned().encode(), c.encode());
+    // Experience, Gold on hand (left the dungeon), Moves, Life Pts, spell units
+    EXPECT_EQ(returned_bytes(),
+              expected({{73, 100 + 106}, {69, 0}, {189, 8}, {125, 14}, {129, 0}}));
     EXPECT_EQ(shot(3), shot(4));  // Q redraws the same fight screen
     EXPECT_TRUE(shows(5,
                       "     Your Fireball spell does 17 dam. to the Bog Troll\n\n"
@@ -338,29 +333,19 @@ TEST_F(Fight, CallerGoneAtEachWaitGetsTheWorstChoiceOpenThere) {
     const std::vector<double> map_2 = {0, 0.2};
     const std::vector<double> kill = {0.99, 0, 0.99, 0, 0.99};      // 9, 1, 9, 1, 9: dead at 27
     const std::vector<double> death = {0, 0.99, 0, 0.99, 0, 0.99};  // 2, 7 three times
+    // Offsets: Gold on hand 69, Experience 73, Life Pts 125, spell units 129, Moves 189.
     auto left = [&](int experience, int life) {
-        Character c = expected();
-        c.gold = 0;
-        c.moves = 8;
-        c.experience = experience;
-        c.life_points = life;
-        return c;
+        return expected({{69, 0}, {189, 8}, {73, experience}, {125, life}});
     };
-    Character dead = expected();
-    dead.experience = 89;
-    dead.gold = 0;
-    dead.moves = 0;
-    dead.life_points = 15 - 21;
-    Character found = expected();
-    found.gold = 500 + 1001;
-    found.moves = 8;
+    const std::string dead = expected({{73, 89}, {69, 0}, {189, 0}, {125, 15 - 21}});
+    const std::string found = expected({{69, 500 + 1001}, {189, 8}});
     const std::string news =
         records::fixed_text("> ~5BOB~4 was killed today by a~9 Bog Troll!", 75);
     struct Case {
         const char* where;
         std::string keys;
         std::vector<double> values;
-        Character back;
+        std::string back;  // pl2.dat
         std::string news;  // today's day file, or "" for none
     };
     const Case cases[] = {
@@ -379,12 +364,7 @@ TEST_F(Fight, CallerGoneAtEachWaitGetsTheWorstChoiceOpenThere) {
         {"the blow's [MORE], lost", "Y  A", join({offer, accept, {monster}, troll, death}), dead,
          news},
         {"the kill's [MORE]", "Y  C C", join({offer, accept, {monster}, troll, {0.99, 0, 0.99}}),
-         [&] {
-             Character c = left(206, 14);
-             c.spell_units = 0;
-             return c;
-         }(),
-         ""},
+         expected({{69, 0}, {189, 8}, {73, 206}, {125, 14}, {129, 0}}), ""},
         {"the item found", "Y E", join({offer, map_2, {no_monster, no_monster}}), found, ""},
         {"the death", "Y  A A A", join({offer, accept, {monster}, troll, death}), dead, news},
     };
@@ -399,7 +379,7 @@ TEST_F(Fight, CallerGoneAtEachWaitGetsTheWorstChoiceOpenThere) {
         morvakia::play_visit(player, random, morvakia::read_maps());
         EXPECT_TRUE(gone.keys.empty());
         EXPECT_EQ(random.used(), c.values.size());
-        EXPECT_EQ(returned().encode(), c.back.encode());
+        EXPECT_EQ(returned_bytes(), c.back);
         if (c.news.empty()) {
             EXPECT_FALSE(std::filesystem::exists(dir / "24.dat"));
         } else {
@@ -421,10 +401,7 @@ TEST_F(Fight, PlayedOutFightEndsAsTheLeaveAfterTenThousandRounds) {
     kit::set_key_source(&gone);
     morvakia::play_visit(player, random, morvakia::read_maps());
     EXPECT_EQ(random.used(), 4u + 2 + 1 + 5 + 20000);
-    Character c = expected();
-    c.gold = 0;
-    c.moves = 8;
-    EXPECT_EQ(returned().encode(), c.encode());
+    EXPECT_EQ(returned_bytes(), expected({{69, 0}, {189, 8}}));  // Gold on hand, Moves
 }
 
 TEST_F(Fight, KillPrizeIsPaidBeforeItsMore) {
@@ -450,10 +427,7 @@ TEST_F(Visit, UnreadableStatusScreenIsReportedAndEndsAsAHangUp) {
         EXPECT_STREQ(e.what(), "ca.ans: No such file or directory");
     }
     EXPECT_EQ(keys.keys, "N");
-    Character c = expected();
-    c.gold = 0;
-    c.moves = 8;
-    EXPECT_EQ(returned().encode(), c.encode());
+    EXPECT_EQ(returned_bytes(), expected({{69, 0}, {189, 8}}));  // Gold on hand, Moves
 }
 
 TEST_F(Fight, EmptyMonsterFileGivesAnEmptyName) {

@@ -5,6 +5,7 @@
 
 #include "records/character_file.h"
 #include "records/field.h"
+#include "util/record_layouts.h"
 #include "util/temp_dir.h"
 
 namespace records {
@@ -22,7 +23,7 @@ std::string character(const std::string& name, int id) {
     c.gold = id * 1000;
     c.status = id;
     c.spare_text = "spare " + std::to_string(id);
-    return c.encode();
+    return testutil::character_bytes(c);
 }
 
 std::string file_of(const std::vector<std::string>& names) {
@@ -79,7 +80,7 @@ TEST_F(CharacterFileTest, ReadAndAppendRecords) {
     RecordFile file("player.dat", Character::size);
     write_record(file, count_records("player.dat") + 1, Character::decode(character("X", 1)));
     write_record(file, file.count() + 1, Character::decode(character("Y", 2)));
-    EXPECT_EQ(read_record(file, 2).encode(), character("Y", 2));
+    EXPECT_EQ(testutil::character_bytes(read_record(file, 2)), character("Y", 2));
     file.close();
     EXPECT_EQ(read_file("player.dat"), file_of({"X", "Y"}));
 }

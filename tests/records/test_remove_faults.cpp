@@ -5,6 +5,7 @@
 
 #include "records/character.h"
 #include "records/fault_support.h"
+#include "util/record_layouts.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ std::string character(const std::string& name, int id) {
     records::Character c;
     c.name = name;
     c.gold = id;
-    return c.encode();
+    return testutil::character_bytes(c);
 }
 
 TEST(RemoveFaults, OldFileOrNewFileAtEveryPoint) {

@@ -10,6 +10,7 @@
 #include "records/mail.h"
 #include "records/text_line.h"
 #include "tidyup/tidyup.h"
+#include "util/record_bytes.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -24,12 +25,12 @@ std::set<std::string> names(const fs::path& dir = ".") {
     return found;
 }
 
+// A mail record: To at 0, From at 25, and the six text lines from 50 filled with `body`.
 std::string mail(const std::string& to, const std::string& from, char body = 'm') {
-    records::Mail m;
-    m.to = to;
-    m.from = from;
-    for (auto& line : m.lines) line = std::string(75, body);
-    return m.encode();
+    return testutil::RecordBytes(500)
+        .text(0, 25, to)
+        .text(25, 25, from)
+        .raw(50, std::string(450, body));
 }
 
 void fail_on_report(const std::exception& e) {

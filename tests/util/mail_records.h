@@ -3,16 +3,13 @@
 
 #include <string>
 
-#include "records/mail.h"
+#include "util/record_bytes.h"
 
 namespace testutil {
 
 inline std::string mail_record(const std::string& to, const std::string& from, char body) {
-    records::Mail m;
-    m.to = to;
-    m.from = from;
-    for (auto& line : m.lines) line = std::string(75, body);
-    return m.encode();
+    // To at 0, From at 25, the six text lines of 75 from 50.
+    return RecordBytes(500).text(0, 25, to).text(25, 25, from).raw(50, std::string(450, body));
 }
 
 }  // namespace testutil

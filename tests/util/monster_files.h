@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "records/monster.h"
+#include "util/record_layouts.h"
 #include "util/temp_dir.h"
 
 namespace testutil {
@@ -40,7 +41,7 @@ inline std::vector<records::Monster> numbered_monsters(int count) {
 
 inline std::string monster_file_bytes(const std::vector<records::Monster>& list) {
     std::string bytes;
-    for (const records::Monster& m : list) bytes += m.encode();
+    for (const records::Monster& m : list) bytes += monster_bytes(m);
     return bytes;
 }
 
