@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "records/system_calls.h"
+#include "records/testing/seams.h"
 
 namespace records {
 

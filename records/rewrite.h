@@ -38,7 +38,4 @@ long rewrite_records(const std::string& name, const std::string& scratch_name,
 void replace_file(const std::string& name, const std::string& scratch_name,
                   std::string_view contents);
 
-// For tests: called just before the last look for appended records.
-extern void (*before_last_look)();
-
 }  // namespace records

@@ -1,12 +1,10 @@
-#include <errno.h>
-
 #include <string>
 #include <vector>
 
 #include "records/file.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
-#include "records/system_calls.h"
+#include "records/remove_file.h"
 #include "records/text_line.h"
 #include "tidyup/tidyup.h"
 
@@ -19,11 +17,8 @@ void purge_day_files(const std::string& today) {
         const std::string name = records::day_file_name(day);
         if (name == keep) continue;
         // A missing day file is no error; every spelling of the name goes.
-        for (const std::string& entry : entries) {
-            if (records::lower_case(entry) != name) continue;
-            if (records::system_calls.unlink(AT_FDCWD, entry.c_str()) != 0 && errno != ENOENT)
-                throw records::FileError(entry, errno);
-        }
+        for (const std::string& entry : entries)
+            if (records::lower_case(entry) == name) records::remove_entry(entry);
     }
     records::RecordFile(today, records::TextLine::size, records::Access::read_only).close();
 }
