@@ -62,15 +62,17 @@ Lanes starts_of_words(const unsigned char* p) {
     return reinterpret_cast<const Lanes&>(hits);
 }
 
-// Lines of 75 characters only: positions 0 to 69 in five loads of sixteen, the last one
-// masked to its six positions.
+// Lines of 75 characters only: the positions examined in five loads of sixteen, the last one
+// masked to the positions from 65 on.
+static_assert(last_position > 64 && last_position <= 80);
 bool may_hold_a_word(std::span<const char> line) {
     unsigned char padded[96] = {};
     std::memcpy(padded, line.data(), line.size());
-    const Lanes last_six = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    Lanes tail = {};
+    for (std::size_t i = 0; i < last_position - 64; ++i) tail[i] = 0xFF;
     const Lanes any = starts_of_words(padded) | starts_of_words(padded + 16) |
                       starts_of_words(padded + 32) | starts_of_words(padded + 48) |
-                      (starts_of_words(padded + 64) & last_six);
+                      (starts_of_words(padded + 64) & tail);
     std::uint64_t halves[2];
     std::memcpy(halves, &any, sizeof halves);
     return (halves[0] | halves[1]) != 0;
@@ -84,7 +86,6 @@ bool mask_profanity(std::span<char> line) {
 #if defined(__GNUC__)
     // Most lines hold no word at all: a whole line is first tested sixteen positions at a time.
     if (line.size() == 75 && !may_hold_a_word(line)) return false;
-    static_assert(last_position == 70, "may_hold_a_word covers positions 1 to 70");
 #endif
     bool changed = false;
     for (std::size_t p = 0; p < last_position && p < line.size(); ++p)

@@ -250,6 +250,12 @@ TEST(Progress, FilterAndPackFigures) {
     // Three lines: the bar is full after line 2, with no drift short of 76.
     EXPECT_EQ(bar_cells(filter_progress(2, 3)), 76);
     EXPECT_EQ(bar_cells(filter_progress(1, 3)), 50);
+    // The percentage is the whole part of progress x 1.315789: 76 gives 99, not 100, and
+    // the whole part moves on exactly where the product reaches the next number.
+    const std::pair<double, int> percent[] = {
+        {38, 49}, {57, 74}, {76, 99}, {75.24, 98}, {75.24005, 99}};
+    for (const auto& [progress, shown] : percent)
+        EXPECT_EQ(bar_percent(progress), shown) << progress;
     // The pack: one step and half a step a message; after n messages 38 + 76 / n.
     EXPECT_DOUBLE_EQ(pack_progress(1, 4), 28.5);
     EXPECT_DOUBLE_EQ(pack_progress(4, 4), 57);
