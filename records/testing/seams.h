@@ -1,4 +1,5 @@
-// The seams of the file layer, for tests only: no code outside records/ includes this.
+// The seams of the file layer, for tests only: of the programs' code, only records/ itself
+// includes this.
 // Every system call of records/ goes through `system_calls`; a test may replace single entries
 // to inject failures or short transfers, and must put the old table back (copy it before,
 // assign it after). `before_last_look` lets a test act inside a rewrite.
