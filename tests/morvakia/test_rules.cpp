@@ -36,6 +36,17 @@ TEST(WantedItem, Words) {
     EXPECT_EQ(kind_word(2) + power_word(5), "Ring of Illusion");
 }
 
+// R = integer part of (random x Level x 9), drawn once per monster.
+TEST(Monster, RollOfTheHitPoints) {
+    struct {
+        Whole level;
+        double random;
+        Whole r;
+    } cases[] = {{1, 0, 0}, {1, almost_1, 8}, {3, 0.5, 13}, {9, almost_1, 80}, {2, 0.5, 9}};
+    for (const auto& c : cases)
+        EXPECT_EQ(monster_roll(c.level, c.random), c.r) << c.level << " " << c.random;
+}
+
 // The kind table: hit points (Hit Points x Level or Hit Points, + R + 1), attack and defense
 // per level; at Level 1 an attack above 12 is held to 12, at Level 2 one above 24 to 24.
 TEST(Monster, KindTableWithLevelCaps) {
