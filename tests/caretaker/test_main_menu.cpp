@@ -56,7 +56,9 @@ std::string keys_to(char to) {
                 if (way.emplace(item, way[at] + key).second) next.push(item);
         }
     }
-    return way[to];
+    const auto found = way.find(to);
+    if (found == way.end()) ADD_FAILURE() << to << " cannot be reached from P";
+    return found == way.end() ? "" : found->second;
 }
 
 class MainMenu : public testing::Test {
@@ -84,7 +86,6 @@ class MainMenu : public testing::Test {
 TEST_F(MainMenu, KeypadMovesFollowTheTable) {
     for (const MovementRow& m : movement) {
         const std::string there = keys_to(m.from);
-        ASSERT_TRUE(there.size() > 0 || m.from == 'P');
         for (auto [key, item] : {std::pair{'8', m.up_8}, std::pair{'2', m.down_2},
                                  std::pair{'4', m.left_4}, std::pair{'6', m.right_6}}) {
             EXPECT_FALSE(run(there + key));
