@@ -58,12 +58,6 @@ void append_cell(std::string& out, unsigned char ch, Charset charset) {
     }
 }
 
-size_t cell_bytes(unsigned char ch, Charset charset) {
-    std::string out;
-    append_cell(out, ch, charset);
-    return out.size();
-}
-
 Pen pen_of(const Cell& cell) {
     return Pen{cell.fg, cell.bg};
 }
@@ -187,29 +181,6 @@ std::string present(Shown& shown, const Screen& model, Charset charset) {
     now.fg = pen.fg;
     now.bg = pen.bg;
     return out;
-}
-
-std::size_t least_cost(const Shown& shown, const Screen& model, Charset charset) {
-    Shown from = shown;
-    size_t cost = 0;
-    if (!from.known) {
-        cost = clear_sequence.size();
-        from.screen = Screen{};
-    }
-    Pen pen{from.screen.fg, from.screen.bg};
-    int cursor = from.known ? cursor_index(from.screen) : 0;
-    for (int i = 0; i < last_cell; ++i) {
-        if (!differs(from, model, i)) continue;
-        const Cell& cell = model.cells[i];
-        const Cell* next = written_next(from, model, i);
-        if (cursor != i) cost += move(i / screen_cols + 1, i % screen_cols + 1).size();
-        Pen wanted = pen_for(pen, cell, next);
-        cost += sgr(pen, wanted).size() + cell_bytes(cell.ch, charset);
-        pen = wanted;
-        cursor = after_write(i);
-    }
-    if (cursor != cursor_index(model)) cost += move(model.row, model.col).size();
-    return cost;
 }
 
 }  // namespace kit

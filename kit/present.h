@@ -26,12 +26,6 @@ struct Shown {
 // Ends with the real cursor on the model's cursor.
 std::string present(Shown& shown, const Screen& model, Charset charset);
 
-// The least the change can cost in bytes: each changed cell, a cursor move before each run
-// of changed cells that does not follow on from the one before, the colour changes between
-// them, and the final cursor placement. The presenter can come in below it where rewriting
-// a short gap of unchanged cells is cheaper than a move.
-std::size_t least_cost(const Shown& shown, const Screen& model, Charset charset);
-
 // The byte that stands for a control byte (0..31, 127) in CP437 output.
 unsigned char cp437_stand_in(unsigned char b);
 

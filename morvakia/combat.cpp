@@ -185,7 +185,7 @@ void draw_monster(Visit& visit) {
     }
     file.close();
     const Whole kind = random_from_1_to(visit.random, 5);
-    const Whole r = whole(visit.random.next() * static_cast<double>(p.level) * 9);
+    const Whole r = monster_roll(p.level, visit.random.next());
     const MonsterStats stats = monster_stats(kind, p.level, p.hit_points, r);
     visit.monster.hit_points = stats.hit_points;
     visit.monster.attack = stats.attack;

@@ -45,6 +45,10 @@ std::string power_word(Whole n) {
     return n >= 1 && n <= 5 ? words[n - 1] : "";
 }
 
+Whole monster_roll(Whole level, double random) {
+    return whole(random * static_cast<double>(level) * 9);
+}
+
 MonsterStats monster_stats(Whole kind, Whole level, Whole max_hp, Whole r) {
     // Per kind: whether the hit points scale with the level, attack and defense per level.
     struct Row {

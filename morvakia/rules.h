@@ -31,6 +31,8 @@ struct MonsterStats {
     Whole attack = 0;
     Whole defense = 0;
 };
+// R of the monster's hit points: the integer part of (random x Level x 9).
+Whole monster_roll(Whole level, double random);
 // The monster of `kind` (1 to 5) for a player of `level` and maximum hit points `max_hp`,
 // r being the integer part of (random x Level x 9); attack held to 12 at Level 1, 24 at 2.
 MonsterStats monster_stats(Whole kind, Whole level, Whole max_hp, Whole r);

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "records/file_links.h"
-#include "records/system_calls.h"
+#include "records/testing/seams.h"
 
 namespace records {
 

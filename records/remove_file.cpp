@@ -4,15 +4,18 @@
 
 #include "records/file.h"
 #include "records/file_names.h"
-#include "records/system_calls.h"
+#include "records/testing/seams.h"
 
 namespace records {
 
 void remove_every_spelling(const std::string& name) {
-    for (const std::string& spelling : all_spellings(name))
-        // Gone already (removed by someone else since the listing) is what was wanted.
-        if (system_calls.unlink(AT_FDCWD, spelling.c_str()) != 0 && errno != ENOENT)
-            throw FileError(spelling, errno);
+    for (const std::string& spelling : all_spellings(name)) remove_entry(spelling);
+}
+
+void remove_entry(const std::string& entry) {
+    // Gone already (removed by someone else since the listing) is what was wanted.
+    if (system_calls.unlink(AT_FDCWD, entry.c_str()) != 0 && errno != ENOENT)
+        throw FileError(entry, errno);
 }
 
 }  // namespace records

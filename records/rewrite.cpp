@@ -13,7 +13,7 @@
 #include "records/file.h"
 #include "records/file_names.h"
 #include "records/rewrite_scratch.h"
-#include "records/system_calls.h"
+#include "records/testing/seams.h"
 
 namespace records {
 

@@ -56,7 +56,4 @@ void replace_file(const std::string& name, const std::string& scratch_name,
 void replace_first_record(const std::string& name, const std::string& scratch_name,
                           std::string_view record);
 
-// For tests: called just before the last look for appended records.
-extern void (*before_last_look)();
-
 }  // namespace records

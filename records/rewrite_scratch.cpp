@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "records/file_names.h"
-#include "records/system_calls.h"
+#include "records/testing/seams.h"
 
 namespace records {
 

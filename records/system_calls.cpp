@@ -1,8 +1,8 @@
-#include "records/system_calls.h"
-
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
+
+#include "records/testing/seams.h"
 
 namespace records {
 namespace {

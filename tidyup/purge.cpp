@@ -1,12 +1,10 @@
-#include <errno.h>
-
 #include <string>
 #include <vector>
 
 #include "records/file.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
-#include "records/system_calls.h"
+#include "records/remove_file.h"
 #include "records/text_line.h"
 #include "tidyup/tidyup.h"
 
@@ -23,8 +21,10 @@ bool purge_day_files(const std::string& today, const Report& report) {
             // A missing day file is no error; every spelling of the name goes.
             for (const std::string& entry : entries) {
                 if (records::lower_case(entry) != name) continue;
-                if (records::system_calls.unlink(AT_FDCWD, entry.c_str()) != 0 && errno != ENOENT) {
-                    report(records::FileError(entry, errno));
+                try {
+                    records::remove_entry(entry);
+                } catch (const records::FileError& e) {
+                    report(e);
                     all = false;
                 }
             }

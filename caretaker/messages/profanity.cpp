@@ -1,10 +1,9 @@
 #include "caretaker/messages/profanity.h"
 
-#include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace caretaker::messages {
 
@@ -15,7 +14,7 @@ constexpr std::array<std::string_view, 14> words = {"SHIT",   "FUCK",   "COCK", 
                                                     "LOWJOB", "ANAL",   "SLUT", "TITS"};
 
 constexpr std::size_t last_position = 70;  // positions 1 to 70 are examined
-constexpr std::size_t mask_length = 4;
+constexpr std::string_view mask = "****";  // four characters, whatever the word's length
 
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -26,70 +25,6 @@ bool matches_at(std::span<const char> line, std::size_t p, std::string_view word
     for (std::size_t i = 0; i < word.size(); ++i)
         if (upper(line[p + i]) != word[i]) return false;
     return true;
-}
-
-void mask_at(std::span<char> line, std::size_t p) {
-    for (std::size_t i = p; i < p + mask_length && i < line.size(); ++i) line[i] = '*';
-}
-
-// For each byte, the words whose first (second) letter it is, either case, as bits.
-struct PairTables {
-    std::array<std::uint16_t, 256> first{};
-    std::array<std::uint16_t, 256> second{};
-};
-
-constexpr PairTables make_tables() {
-    PairTables t;
-    for (std::size_t w = 0; w < words.size(); ++w) {
-        const auto bit = static_cast<std::uint16_t>(1u << w);
-        for (int c : {words[w][0], static_cast<char>(words[w][0] - 'A' + 'a')})
-            t.first[static_cast<unsigned char>(c)] |= bit;
-        for (int c : {words[w][1], static_cast<char>(words[w][1] - 'A' + 'a')})
-            t.second[static_cast<unsigned char>(c)] |= bit;
-    }
-    return t;
-}
-
-constexpr PairTables tables = make_tables();
-
-}  // namespace
-
-std::span<const std::string_view> profane_words() {
-    return words;
-}
-
-bool mask_profanity_literal(std::span<char> line) {
-    bool changed = false;
-    for (std::size_t p = 0; p < last_position && p < line.size(); ++p)
-        for (std::string_view word : words)
-            if (matches_at(line, p, word)) {
-                mask_at(line, p);
-                changed = true;
-            }
-    return changed;
-}
-
-namespace {
-
-// The same rule, trying at each position only the words whose first two letters are there.
-// No word begins with "*", so once a position is masked nothing else matches there.
-bool mask_by_pairs(std::span<char> line) {
-    bool changed = false;
-    const std::size_t end = std::min(last_position, line.size() > 0 ? line.size() - 1 : 0);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-    for (std::size_t p = 0; p < end; ++p) {
-        unsigned candidates = tables.first[bytes[p]] & tables.second[bytes[p + 1]];
-        while (candidates) {
-            const int w = std::countr_zero(candidates);
-            candidates &= candidates - 1;
-            if (matches_at(line, p, words[static_cast<std::size_t>(w)])) {
-                mask_at(line, p);
-                changed = true;
-                break;
-            }
-        }
-    }
-    return changed;
 }
 
 #if defined(__GNUC__)
@@ -109,7 +44,7 @@ Lanes starts_of_words(const unsigned char* p) {
     const Lanes a = load_folded(p), b = load_folded(p + 1), c = load_folded(p + 2),
                 d = load_folded(p + 3);
     // The word list, letter by letter (a holds the first letter at each position, d the
-    // fourth); the tests hold it to the list above through the literal rule.
+    // fourth): the list above once more.
     const auto hits = ((a == 's') & (b == 'h') & (c == 'i') & (d == 't')) |
                       ((a == 'f') & (b == 'u') & (c == 'c') & (d == 'k')) |
                       ((a == 'c') & (b == 'o') & (c == 'c') & (d == 'k')) |
@@ -127,15 +62,17 @@ Lanes starts_of_words(const unsigned char* p) {
     return reinterpret_cast<const Lanes&>(hits);
 }
 
-// Lines of 75 characters only: positions 0 to 69 in five loads of sixteen, the last one
-// masked to its six positions.
+// Lines of 75 characters only: the positions examined in five loads of sixteen, the last one
+// masked to the positions from 65 on.
+static_assert(last_position > 64 && last_position <= 80);
 bool may_hold_a_word(std::span<const char> line) {
     unsigned char padded[96] = {};
     std::memcpy(padded, line.data(), line.size());
-    const Lanes last_six = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    Lanes tail = {};
+    for (std::size_t i = 0; i < last_position - 64; ++i) tail[i] = 0xFF;
     const Lanes any = starts_of_words(padded) | starts_of_words(padded + 16) |
                       starts_of_words(padded + 32) | starts_of_words(padded + 48) |
-                      (starts_of_words(padded + 64) & last_six);
+                      (starts_of_words(padded + 64) & tail);
     std::uint64_t halves[2];
     std::memcpy(halves, &any, sizeof halves);
     return (halves[0] | halves[1]) != 0;
@@ -147,11 +84,18 @@ bool may_hold_a_word(std::span<const char> line) {
 
 bool mask_profanity(std::span<char> line) {
 #if defined(__GNUC__)
-    // Whole lines first go through the sixteen-lane test; most hold no word at all.
+    // Most lines hold no word at all: a whole line is first tested sixteen positions at a time.
     if (line.size() == 75 && !may_hold_a_word(line)) return false;
-    static_assert(last_position == 70, "may_hold_a_word covers positions 1 to 70");
 #endif
-    return mask_by_pairs(line);
+    bool changed = false;
+    for (std::size_t p = 0; p < last_position && p < line.size(); ++p)
+        for (std::string_view word : words)
+            if (matches_at(line, p, word)) {
+                for (std::size_t i = p; i < p + mask.size() && i < line.size(); ++i)
+                    line[i] = mask[i - p];
+                changed = true;
+            }
+    return changed;
 }
 
 }  // namespace caretaker::messages

@@ -5,18 +5,10 @@
 #pragma once
 
 #include <span>
-#include <string_view>
 
 namespace caretaker::messages {
 
-// The word list, in the order it is tried.
-std::span<const std::string_view> profane_words();
-
-// Masks the words in `line` in place; true when anything changed. Fast, for the filter pass.
+// Masks the words in `line` in place; true when anything changed.
 bool mask_profanity(std::span<char> line);
-
-// The rule exactly as written, position by position and word by word: the oracle that
-// mask_profanity must match byte for byte.
-bool mask_profanity_literal(std::span<char> line);
 
 }  // namespace caretaker::messages

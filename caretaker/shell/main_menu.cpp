@@ -19,6 +19,14 @@ namespace caretaker {
 
 namespace {
 
+struct MenuItem {
+    char letter;
+    int row;
+    int col;
+    const char* text;  // colour-coded, bracketed hot letter first
+    void (*run)();     // nullptr for Quit, which the menu handles itself
+};
+
 // "║" in CP437.
 #define BAR "\xBA"
 
@@ -124,14 +132,6 @@ char menu_move(char from, char key) {
         }
     }
     return from;
-}
-
-const MenuItem& menu_item(char letter) {
-    return *find_item(letter);
-}
-
-std::span<const char* const> menu_rows() {
-    return rows;
 }
 
 void main_menu() {

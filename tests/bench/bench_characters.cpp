@@ -11,7 +11,7 @@
 #include "kit/console.h"
 #include "kit/present.h"
 #include "records/character.h"
-#include "records/system_calls.h"
+#include "records/testing/seams.h"
 #include "util/temp_dir.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "kit/present.h"
 #include "records/mail.h"
 #include "records/text_line.h"
+#include "util/least_cost.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -34,7 +35,7 @@ void measure(const char* name, const std::function<void()>& editor, const std::s
     for (kit::Charset charset : {kit::Charset::utf8, kit::Charset::cp437}) {
         kit::Shown shown;
         kit::present(shown, from, charset);
-        const std::size_t least = kit::least_cost(shown, to, charset);
+        const std::size_t least = testutil::least_cost(shown, to, charset);
         const std::size_t bytes = kit::present(shown, to, charset).size();
         std::printf("%-28s %-5s highlight move %4zu bytes, least %4zu (%.2fx)\n", name,
                     charset == kit::Charset::utf8 ? "utf8" : "cp437", bytes, least,

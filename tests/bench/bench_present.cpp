@@ -13,6 +13,7 @@
 #include "kit/console.h"
 #include "kit/present.h"
 #include "records/character.h"
+#include "util/least_cost.h"
 #include "util/monster_files.h"
 #include "util/scripted_screen.h"
 #include "util/temp_dir.h"
@@ -57,7 +58,7 @@ void print_move(const char* what, void (*screen)(), const std::string& keys,
     for (kit::Charset charset : {kit::Charset::utf8, kit::Charset::cp437}) {
         kit::Shown shown;
         kit::present(shown, before, charset);
-        const size_t least = kit::least_cost(shown, after, charset);
+        const size_t least = testutil::least_cost(shown, after, charset);
         const size_t bytes = kit::present(shown, after, charset).size();
         std::printf("%-5s %-32s %4zu bytes, least %4zu (%.2fx)\n",
                     charset == kit::Charset::utf8 ? "utf8" : "cp437", what, bytes, least,
@@ -105,17 +106,18 @@ int main() {
     testutil::copy_installation_files(dir.path());
     testutil::InDirectory in_dir(dir.path());
     const std::string screen_file = testutil::read_file(dir / "menu1.ans");
-    std::string rows;
-    for (const char* row : caretaker::menu_rows()) rows += std::string(row) + "\r\n";
     const kit::Screen first = menu_after("");
+    // The seven menu rows as drawn (78 columns each), a line end after each.
+    std::string rows;
+    for (int row = 11; row <= 17; ++row) rows += first.row_text(row).substr(0, 78) + "\r\n";
     const kit::Screen moved = menu_after("6");
 
     for (kit::Charset charset : {kit::Charset::utf8, kit::Charset::cp437}) {
         const char* name = charset == kit::Charset::utf8 ? "utf8" : "cp437";
         kit::Shown shown;
-        const size_t first_least = kit::least_cost(shown, first, charset);
+        const size_t first_least = testutil::least_cost(shown, first, charset);
         const size_t first_bytes = kit::present(shown, first, charset).size();
-        const size_t least = kit::least_cost(shown, moved, charset);
+        const size_t least = testutil::least_cost(shown, moved, charset);
         const size_t move_bytes = kit::present(shown, moved, charset).size();
         const size_t goal = bytes_in(charset, screen_file) + bytes_in(charset, rows);
         std::printf(

@@ -1,5 +1,5 @@
-// The profanity filter: the function on one million lines, fast form against the literal
-// rule; and the whole F pass over a 1,000,000-line wall.dat (about 1% of lines holding a
+// The profanity filter: the function on one million lines (goal: 0.2 s) against the rule as
+// written; and the whole F pass over a 1,000,000-line wall.dat (about 1% of lines holding a
 // word) against a plain read of the file in 1 MiB blocks, with its peak memory and the bytes
 // it leaves beside those of the literal per-line pass. Prints figures; asserts nothing.
 #include <fcntl.h>
@@ -21,13 +21,14 @@
 #include "kit/console.h"
 #include "kit/terminal.h"
 #include "records/text_line.h"
+#include "util/profanity_oracle.h"
 #include "util/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using caretaker::messages::mask_profanity;
-using caretaker::messages::mask_profanity_literal;
+using testutil::mask_profanity_literal;
 
 constexpr long line_count = 1000000;
 
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
         time_function(lines, mask_profanity_literal, literal_changed, literal_out);
     const double fast_s = time_function(lines, mask_profanity, fast_changed, fast_out);
     std::printf(
-        "filter function, %ld lines: literal %.3f s, fast %.3f s (%.1fx), %ld lines changed, "
+        "filter function, %ld lines: as written %.3f s, filter %.3f s (%.1fx), %ld lines changed, "
         "results %s\n",
         line_count, literal_s, fast_s, literal_s / fast_s, fast_changed,
         fast_out == literal_out && fast_changed == literal_changed ? "identical" : "DIFFERENT");

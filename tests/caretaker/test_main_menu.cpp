@@ -1,6 +1,8 @@
 // The main menu driven by scripts of keys: movement, hot letters, Enter and Quit.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <queue>
 #include <string>
 
 #include "caretaker/shell/main_menu.h"
@@ -10,37 +12,89 @@
 
 namespace {
 
+// The item grid: each item's hot letter and the screen position of its opening bracket.
+struct GridItem {
+    char letter;
+    int row, col;
+};
+constexpr GridItem grid[] = {
+    {'V', 11, 5},  {'I', 12, 5},  {'D', 14, 5},  {'P', 11, 30}, {'S', 12, 30}, {'R', 13, 30},
+    {'E', 14, 30}, {'T', 15, 30}, {'Q', 17, 32}, {'M', 11, 54}, {'N', 12, 54}, {'W', 13, 54},
+};
+
+const GridItem& grid_item(char letter) {
+    for (const GridItem& item : grid)
+        if (item.letter == letter) return item;
+    ADD_FAILURE() << "no item " << letter;
+    return grid[0];
+}
+
+// The movement table: from each item, the items reached by "8", "2", "4" and "6".
+struct MovementRow {
+    char from, up_8, down_2, left_4, right_6;
+};
+constexpr MovementRow movement[] = {
+    // From  "8"  "2"  "4"  "6"
+    {'P', 'Q', 'S', 'V', 'M'}, {'S', 'P', 'R', 'I', 'N'}, {'R', 'S', 'E', 'W', 'W'},
+    {'E', 'R', 'T', 'D', 'D'}, {'T', 'E', 'Q', 'T', 'T'}, {'Q', 'T', 'P', 'Q', 'Q'},
+    {'V', 'D', 'I', 'M', 'P'}, {'I', 'V', 'D', 'N', 'S'}, {'D', 'I', 'V', 'E', 'E'},
+    {'M', 'W', 'N', 'P', 'V'}, {'N', 'M', 'W', 'S', 'I'}, {'W', 'N', 'M', 'R', 'R'},
+};
+
+// The keys that take the bar from P (where it starts) to `to`, by the table: the shortest way.
+std::string keys_to(char to) {
+    std::map<char, std::string> way{{'P', ""}};
+    std::queue<char> next;
+    next.push('P');
+    while (!next.empty()) {
+        const char at = next.front();
+        next.pop();
+        for (const MovementRow& m : movement) {
+            if (m.from != at) continue;
+            for (auto [key, item] : {std::pair{'8', m.up_8}, std::pair{'2', m.down_2},
+                                     std::pair{'4', m.left_4}, std::pair{'6', m.right_6}})
+                if (way.emplace(item, way[at] + key).second) next.push(item);
+        }
+    }
+    const auto found = way.find(to);
+    if (found == way.end()) ADD_FAILURE() << to << " cannot be reached from P";
+    return found == way.end() ? "" : found->second;
+}
+
 class MainMenu : public testing::Test {
   protected:
-    void SetUp() override {
-        testutil::copy_installation_files(dir.path());
-    }
+    void SetUp() override { testutil::copy_installation_files(dir.path()); }
 
     // Runs the menu on the keys; true when it returned (Quit), false when the keys ran out.
     bool run(const std::string& keys) { return testutil::run_screen(caretaker::main_menu, keys); }
 
-    // The item the bar is on, from the model: the one whose cell is on blue.
+    // The item the bar is on, from the model: the one whose hot letter's cell is on blue.
     char highlighted() const {
-        for (char letter : std::string("VIDPSRETQMNW")) {
-            const auto& item = caretaker::menu_item(letter);
-            if (kit::screen.cell(item.row, item.col + 1).bg == 1) return letter;
-        }
-        return '?';
+        char found = '?';
+        for (const GridItem& item : grid)
+            if (kit::screen.cell(item.row, item.col + 1).bg == 1)
+                found = found == '?' ? item.letter : '+';
+        return found;
     }
 
     testutil::TempDir dir;
     testutil::InDirectory in_dir{dir.path()};
 };
 
-TEST(MenuMovement, FollowsTheTable) {
-    // From, then the items reached by 8, 2, 4 and 6.
-    const char* table[] = {"PQSVM", "SPRIN", "RSEWW", "ERTDD", "TEQTT", "QTPQQ",
-                           "VDIMP", "IVDNS", "DIVEE", "MWNPV", "NMWSI", "WNMRR"};
-    for (const char* row : table) {
-        EXPECT_EQ(caretaker::menu_move(row[0], '8'), row[1]) << row[0];
-        EXPECT_EQ(caretaker::menu_move(row[0], '2'), row[2]) << row[0];
-        EXPECT_EQ(caretaker::menu_move(row[0], '4'), row[3]) << row[0];
-        EXPECT_EQ(caretaker::menu_move(row[0], '6'), row[4]) << row[0];
+// Every entry of the table through the menu itself: the bar is brought to the item, the key
+// pressed, and the bar is then found at the screen position of the item the table names.
+TEST_F(MainMenu, KeypadMovesFollowTheTable) {
+    for (const MovementRow& m : movement) {
+        const std::string there = keys_to(m.from);
+        for (auto [key, item] : {std::pair{'8', m.up_8}, std::pair{'2', m.down_2},
+                                 std::pair{'4', m.left_4}, std::pair{'6', m.right_6}}) {
+            EXPECT_FALSE(run(there + key));
+            const GridItem& lands = grid_item(item);
+            EXPECT_EQ(kit::screen.cell(lands.row, lands.col + 1).bg, 1)
+                << m.from << " " << key << " should reach " << item << " at row " << lands.row
+                << ", column " << lands.col;
+            EXPECT_EQ(highlighted(), item) << m.from << " " << key;
+        }
     }
 }
 
@@ -66,7 +120,7 @@ TEST_F(MainMenu, BarCoversTheDrawnWidthOfItsItem) {
     };
     for (const Width& w : {Width{"", 'P', 23}, Width{"4", 'V', 24}, Width{"8", 'Q', 15}}) {
         EXPECT_FALSE(run(w.keys));
-        const auto& item = caretaker::menu_item(w.item);
+        const GridItem& item = grid_item(w.item);
         for (int col = item.col; col < item.col + w.width; ++col)
             EXPECT_EQ(kit::screen.cell(item.row, col).bg, 1) << w.item << " column " << col;
         EXPECT_EQ(kit::screen.cell(item.row, item.col + w.width).bg, 0) << w.item;

@@ -7,7 +7,7 @@
 
 #include "caretaker/messages/line_editor.h"
 #include "kit/console.h"
-#include "records/system_calls.h"
+#include "records/testing/seams.h"
 #include "util/processes.h"
 #include "util/temp_dir.h"
 

@@ -1,21 +1,20 @@
 // Lines and mail holding ESC, BEL, C1 bytes and an OSC sequence: the editors draw them as
-// cells, and what the terminal receives holds no control byte but the presenter's own
-// cursor and colour sequences.
+// cells, and the bytes the terminal received hold no control byte but the terminal code's
+// own cursor and colour sequences, and show those cells as characters.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "caretaker/messages/line_editor.h"
 #include "caretaker/messages/mail_editor.h"
 #include "kit/console.h"
-#include "kit/present.h"
 #include "records/date.h"
 #include "records/mail.h"
 #include "util/control_bytes.h"
 #include "util/record_layouts.h"
-#include "util/scripted_screen.h"
+#include "util/sent_screen.h"
 #include "util/temp_dir.h"
+#include "util/terminal_output.h"
 
 namespace {
 
@@ -31,11 +30,14 @@ class MessagesHostileText : public testing::Test {
         records::set_fixed_date("12-07-2026");
     }
     void TearDown() override { records::set_fixed_date(std::nullopt); }
-    void expect_harmless(const char* what) {
+
+    // Runs the editor on the keys through the terminal code in both charsets and checks what
+    // was sent; the model it leaves is checked by the caller.
+    template <typename Editor>
+    void expect_sent_safely(Editor editor, const std::string& keys, const char* what) {
         for (kit::Charset charset : {kit::Charset::utf8, kit::Charset::cp437}) {
-            kit::Shown shown;
-            const std::string out = kit::present(shown, kit::screen, charset);
-            EXPECT_EQ(testutil::first_stray_control(out, charset == kit::Charset::utf8), "")
+            const std::string sent = testutil::sent_to_terminal(editor, keys, charset);
+            EXPECT_EQ(testutil::sent_shows_safely(sent, kit::screen, charset), "")
                 << what << (charset == kit::Charset::utf8 ? " utf8" : " cp437");
         }
     }
@@ -45,13 +47,13 @@ class MessagesHostileText : public testing::Test {
 };
 
 TEST_F(MessagesHostileText, LineListAndEditViewSendNoControlBytes) {
-    testutil::write_file(dir / "07.dat", (hostile + std::string(75, ' ')).substr(0, 75) +
-                                             ("-" + hostile + std::string(75, ' ')).substr(0, 75));
-    EXPECT_FALSE(testutil::run_screen(caretaker::messages::news_editor, ""));
-    EXPECT_EQ(kit::screen.cell(10, 5).ch, 0x1B);  // drawn as a cell, not obeyed
-    expect_harmless("list");
-    EXPECT_FALSE(testutil::run_screen(caretaker::messages::news_editor, "2\r"));
-    expect_harmless("edit view");
+    const std::string first = (hostile + std::string(75, ' ')).substr(0, 75);
+    testutil::write_file(dir / "07.dat",
+                         first + ("-" + hostile + std::string(75, ' ')).substr(0, 75));
+    expect_sent_safely(caretaker::messages::news_editor, "", "list");
+    EXPECT_EQ(kit::screen.row_text(10).substr(2, 75), first);  // drawn as cells, not obeyed
+    expect_sent_safely(caretaker::messages::news_editor, "2\r", "edit view");
+    EXPECT_EQ(kit::screen.row_text(21).substr(2, hostile.size() + 1), "-" + hostile);
 }
 
 TEST_F(MessagesHostileText, MailListAndReadViewSendNoControlBytes) {
@@ -62,10 +64,16 @@ TEST_F(MessagesHostileText, MailListAndReadViewSendNoControlBytes) {
         "2J\x1B[5n";
     for (auto& line : m.lines) line = hostile;
     testutil::write_file(dir / "mail.dat", testutil::mail_bytes(m));
-    EXPECT_FALSE(testutil::run_screen(caretaker::messages::mail_editor, ""));
-    expect_harmless("mail list");
-    EXPECT_FALSE(testutil::run_screen(caretaker::messages::mail_editor, "\r"));
-    expect_harmless("read view");
+    expect_sent_safely(caretaker::messages::mail_editor, "", "mail list");
+    bool to_shown = false;
+    for (int row = 1; row <= 25; ++row)
+        to_shown |= kit::screen.row_text(row).find(m.to) != std::string::npos;
+    EXPECT_TRUE(to_shown);
+    expect_sent_safely(caretaker::messages::mail_editor, "\r", "read view");
+    bool line_shown = false;
+    for (int row = 1; row <= 25; ++row)
+        line_shown |= kit::screen.row_text(row).find(hostile.substr(0, 20)) != std::string::npos;
+    EXPECT_TRUE(line_shown);
 }
 
 }  // namespace

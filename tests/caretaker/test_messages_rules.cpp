@@ -1,5 +1,6 @@
-// The pure rules of the message editors: the profanity filter (the fast form against the
-// literal rule), the stored texts and the progress figures.
+// The pure rules of the message editors: the profanity filter (the game's own examples, its
+// word list, last position and mask, and the rule as written), the stored texts and the
+// progress figures.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,6 +9,7 @@
 #include "caretaker/messages/line_rules.h"
 #include "caretaker/messages/profanity.h"
 #include "caretaker/messages/progress.h"
+#include "util/profanity_oracle.h"
 
 namespace {
 
@@ -21,26 +23,28 @@ std::string line_with(const std::string& text, std::size_t at = 1) {
 }
 
 std::string filtered(std::string line, bool literal) {
-    literal ? mask_profanity_literal(line) : mask_profanity(line);
+    literal ? testutil::mask_profanity_literal(line) : mask_profanity(line);
     return line;
 }
 
+// Each case runs through the filter and through the rule as written.
+struct FilterCase {
+    std::string line, expected;
+};
+
+void expect_filters(const FilterCase& c) {
+    for (bool literal : {false, true})
+        EXPECT_EQ(filtered(c.line, literal), c.expected) << c.line << (literal ? " (rule)" : "");
+}
+
 TEST(ProfanityFilter, TableOfLines) {
-    struct Case {
-        std::string line, expected;
-    };
-    const Case cases[] = {
+    const FilterCase cases[] = {
         {line_with("CLASSIC"), line_with("CL****C")},
         {line_with("you ass!"), line_with("you ****")},
         {line_with("Shit happens"), line_with("**** happens")},
         {line_with("PENIS PECKER PUSSY LOWJOB"), line_with("****S ****ER ****Y ****OB")},
         {line_with("ANALYSIS of the COCKPIT"), line_with("****YSIS of the ****PIT")},
         {line_with("sHiT fUcK"), line_with("**** ****")},
-        // A six-letter word at position 70 is found; a word from 71 on is not.
-        {line_with("PECKER", 70), line_with("****ER", 70)},
-        {line_with("TITS", 71), line_with("TITS", 71)},
-        {line_with("SHIT", 72), line_with("SHIT", 72)},
-        {line_with("ASS", 70), line_with("****", 70)},
         // Colour codes are ordinary characters: the mask covers the "~" of "~4"; a code
         // inside a word hides it.
         {line_with("kick ass~4 now"), line_with("kick ****4 now")},
@@ -51,25 +55,68 @@ TEST(ProfanityFilter, TableOfLines) {
         {line_with("SHITS"), line_with("****S")},
         {line_with(""), line_with("")},
     };
-    for (const Case& c : cases)
-        for (bool literal : {true, false})
-            EXPECT_EQ(filtered(c.line, literal), c.expected)
-                << c.line << (literal ? " literal" : "");
+    for (const FilterCase& c : cases) expect_filters(c);
+}
+
+// The fourteen words with the number of characters compared: each is found, in either case,
+// and masked with four characters whatever its length; the same letters with the last one
+// compared changed are not found.
+TEST(ProfanityFilter, EveryWordOfTheListAndItsLength) {
+    struct Word {
+        const char* word;
+        const char* masked;  // the word masked, then the blank after it
+        const char* near;    // the last letter compared changed
+    };
+    const Word words[] = {
+        {"SHIT", "**** ", "SHIx"},       {"FUCK", "**** ", "FUCx"},
+        {"COCK", "**** ", "COCx"},       {"CLIT", "**** ", "CLIx"},
+        {"DICK", "**** ", "DICx"},       {"PENIS", "****S ", "PENIx"},
+        {"PECKER", "****ER ", "PECKEx"}, {"ASS", "****", "ASx"},
+        {"PUSSY", "****Y ", "PUSSx"},    {"CUNT", "**** ", "CUNx"},
+        {"LOWJOB", "****OB ", "LOWJOx"}, {"ANAL", "**** ", "ANAx"},
+        {"SLUT", "**** ", "SLUx"},       {"TITS", "**** ", "TITx"},
+    };
+    for (const Word& w : words) {
+        const std::string word = w.word, masked = w.masked;
+        auto lower = [](std::string text) {
+            for (char& c : text)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            return text;
+        };
+        expect_filters({line_with("x " + word + " y"), line_with("x " + masked + "y")});
+        expect_filters(
+            {line_with("x " + lower(word) + " y"), line_with("x " + lower(masked) + "y")});
+        expect_filters({line_with("x " + std::string(w.near) + " y"),
+                        line_with("x " + std::string(w.near) + " y")});
+    }
+}
+
+// Positions 1 to 70 are examined: a word that starts at 70 is found, even one that runs on
+// to position 75; one that starts at 71 is not.
+TEST(ProfanityFilter, LastPositionIsSeventy) {
+    const FilterCase cases[] = {
+        {line_with("SHIT", 70), line_with("****", 70)},
+        {line_with("PECKER", 70), line_with("****ER", 70)},
+        {line_with("ASS", 70), line_with("****", 70)},
+        {line_with("ASS", 69), line_with("****", 69)},
+        {line_with("TITS", 71), line_with("TITS", 71)},
+        {line_with("ASS", 71), line_with("ASS", 71)},
+        {line_with("SHIT", 72), line_with("SHIT", 72)},
+    };
+    for (const FilterCase& c : cases) expect_filters(c);
 }
 
 TEST(ProfanityFilter, ReportsWhetherTheLineChanged) {
     std::string clean = line_with("A fine day in the realm");
     std::string dirty = line_with("what a dick");
     EXPECT_FALSE(mask_profanity(clean));
-    EXPECT_FALSE(mask_profanity_literal(clean));
     EXPECT_TRUE(mask_profanity(dirty));
-    std::string again = line_with("what a dick");
-    EXPECT_TRUE(mask_profanity_literal(again));
+    EXPECT_EQ(dirty, line_with("what a ****"));
 }
 
-// The fast form against the literal rule on many random lines dense in word fragments,
+// The filter against the rule as written on many random lines dense in word fragments,
 // short lines and every byte value.
-TEST(ProfanityFilter, FastFormMatchesTheLiteralRule) {
+TEST(ProfanityFilter, MatchesTheRuleAsWritten) {
     std::mt19937 random(7);
     const std::string pieces[] = {"SH",  "IT", "FU", "CK", "CO",  "CL",  "DI", "PE",   "NIS",
                                   "ECK", "ER", "AS", "S",  "PU",  "SSY", "CU", "NT",   "LOW",
@@ -88,20 +135,12 @@ TEST(ProfanityFilter, FastFormMatchesTheLiteralRule) {
         }
         line.resize(length);
         std::string fast = line, literal = line;
-        const bool a = mask_profanity(fast), b = mask_profanity_literal(literal);
+        const bool a = mask_profanity(fast), b = testutil::mask_profanity_literal(literal);
         ASSERT_EQ(fast, literal) << line;
         ASSERT_EQ(a, b) << line;
         changed += a;
     }
     EXPECT_GT(changed, 500);  // the lines did hold words
-}
-
-TEST(ProfanityFilter, WordListInItsOrder) {
-    const std::string expected[] = {"SHIT", "FUCK",  "COCK", "CLIT",   "DICK", "PENIS", "PECKER",
-                                    "ASS",  "PUSSY", "CUNT", "LOWJOB", "ANAL", "SLUT",  "TITS"};
-    ASSERT_EQ(profane_words().size(), std::size(expected));
-    for (std::size_t i = 0; i < std::size(expected); ++i)
-        EXPECT_EQ(profane_words()[i], expected[i]);
 }
 
 TEST(StoredText, AddAndReplacementRules) {
@@ -138,6 +177,12 @@ TEST(Progress, FilterAndPackFigures) {
     // Three lines: the bar is full after line 2, with no drift short of 76.
     EXPECT_EQ(bar_cells(filter_progress(2, 3)), 76);
     EXPECT_EQ(bar_cells(filter_progress(1, 3)), 50);
+    // The percentage is the whole part of progress x 1.315789: 76 gives 99, not 100, and
+    // the whole part moves on exactly where the product reaches the next number.
+    const std::pair<double, int> percent[] = {
+        {38, 49}, {57, 74}, {76, 99}, {75.24, 98}, {75.24005, 99}};
+    for (const auto& [progress, shown] : percent)
+        EXPECT_EQ(bar_percent(progress), shown) << progress;
     // The pack: one step and half a step a message; after n messages 38 + 76 / n.
     EXPECT_DOUBLE_EQ(pack_progress(1, 4), 28.5);
     EXPECT_DOUBLE_EQ(pack_progress(4, 4), 57);

@@ -1,6 +1,6 @@
 // Monster names and texts holding ESC, BEL, C1 bytes and an OSC sequence: both editors show
-// them as characters in their cells, and what goes to the terminal holds no control byte
-// but the presenter's own CSI sequences.
+// them as characters in their cells, and the bytes the terminal received hold no control byte
+// but the terminal code's own CSI sequences, and show those cells as characters.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -9,13 +9,12 @@
 
 #include "caretaker/monsters/encountered_editor.h"
 #include "caretaker/monsters/ruling_editor.h"
-#include "kit/charset.h"
 #include "kit/console.h"
-#include "kit/present.h"
-#include "util/control_bytes.h"
 #include "util/monster_files.h"
 #include "util/scripted_screen.h"
+#include "util/sent_screen.h"
 #include "util/temp_dir.h"
+#include "util/terminal_output.h"
 
 namespace {
 
@@ -40,19 +39,17 @@ class HostileText : public testing::Test {
         testutil::write_monsters(dir / "emonster.dat", {m, testutil::sample_monster("Plain", 2)});
     }
 
-    // The model drawn as it is, and as every charset sends it.
-    void expect_safe(int name_row, int name_col) {
-        for (std::size_t i = 0; i < hostile_name.size(); ++i)
-            EXPECT_EQ(kit::screen.cell(name_row, name_col + static_cast<int>(i)).ch,
-                      static_cast<unsigned char>(hostile_name[i]))
-                << i;
+    // Runs the editor on the keys through the terminal code in both charsets: the name is
+    // drawn as it is, and what was sent is safe and shows it.
+    template <typename Editor>
+    void expect_safe(Editor editor, const std::string& keys, int name_row, int name_col) {
         for (kit::Charset charset : {kit::Charset::utf8, kit::Charset::cp437}) {
-            kit::Shown shown;
-            const std::string out = kit::present(shown, kit::screen, charset);
-            EXPECT_EQ(testutil::first_stray_control(out, charset == kit::Charset::utf8), "");
-            EXPECT_EQ(out.find("\x1b]"), std::string::npos);
-            EXPECT_EQ(out.find("\x1b[2J", out.find("\x1b[2J") + 1), std::string::npos)
-                << "one clear only";
+            const char* name = charset == kit::Charset::utf8 ? " utf8" : " cp437";
+            const std::string sent = testutil::sent_to_terminal(editor, keys, charset);
+            EXPECT_EQ(kit::screen.row_text(name_row).substr(name_col - 1, hostile_name.size()),
+                      hostile_name)
+                << keys << name;
+            EXPECT_EQ(testutil::sent_shows_safely(sent, kit::screen, charset), "") << keys << name;
         }
     }
 
@@ -61,20 +58,16 @@ class HostileText : public testing::Test {
 };
 
 TEST_F(HostileText, RulingListAndEditScreenShowItAsCharacters) {
-    EXPECT_FALSE(testutil::run_screen(caretaker::ruling_monster_editor, ""));
-    expect_safe(10, 31);
+    expect_safe(caretaker::ruling_monster_editor, "", 10, 31);
     EXPECT_EQ(kit::screen.row_text(11).substr(30, 5), "Plain");  // nothing moved
-    EXPECT_FALSE(testutil::run_screen(caretaker::ruling_monster_editor, "\r"));
-    expect_safe(10, 59);
+    expect_safe(caretaker::ruling_monster_editor, "\r", 10, 59);
     EXPECT_EQ(kit::screen.row_text(14).substr(12, hostile_text.size()), hostile_text);
     EXPECT_EQ(kit::screen.cell(14, 53).ch, 0xBA);
 }
 
 TEST_F(HostileText, EncounteredListAndRenameShowItAsCharacters) {
-    EXPECT_FALSE(testutil::run_screen(caretaker::encountered_monsters_editor, ""));
-    expect_safe(10, 33);
-    EXPECT_FALSE(testutil::run_screen(caretaker::encountered_monsters_editor, "E"));
-    expect_safe(21, 3);
+    expect_safe(caretaker::encountered_monsters_editor, "", 10, 33);
+    expect_safe(caretaker::encountered_monsters_editor, "E", 21, 3);
 }
 
 // Renaming and adding keep the hostile bytes of the other fields as they are.

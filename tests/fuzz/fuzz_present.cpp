@@ -24,10 +24,11 @@ const uint8_t* change(kit::Screen& s, const uint8_t* at, const uint8_t* end, int
     return at;
 }
 
-// What the terminal should show for a cell of the model.
+// What the terminal should show for a cell of the model: in UTF-8 the cell's own glyph (0 as
+// a blank), decoded back to its byte.
 unsigned char expected_glyph(unsigned char ch, kit::Charset charset) {
     if (charset == kit::Charset::cp437) return kit::cp437_stand_in(ch);
-    return kit::unicode_to_cp437(kit::cp437_to_unicode(ch)).value_or(0);
+    return ch == 0 ? ' ' : ch;
 }
 
 void check_shows(const ReferenceTerminal& t, const kit::Screen& model, kit::Charset charset) {

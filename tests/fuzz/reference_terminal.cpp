@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "util/cp437_reference.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void ReferenceTerminal::feed(std::string_view bytes) {
             cp = cp << 6 | (c & 0x3F);
         }
         FUZZ_CHECK(cp < 0x80 || cp > 0x9F);
-        const auto back = kit::unicode_to_cp437(cp);
+        const auto back = testutil::cp437_from_glyph(cp);
         FUZZ_CHECK(back.has_value());
         glyph(*back);
         i += static_cast<size_t>(length);

@@ -1,7 +1,8 @@
 // A small reference terminal for checking the presenter: it knows only what the presenter may
 // send (CSI H, CSI J, CSI m with 0, 1, 5, 30-37 and 40-47; CP437 bytes or UTF-8 text) and
 // fails the property on anything else: a control byte outside those sequences, a sequence of
-// another kind, or a character written past column 80 without a move first.
+// another kind, or a character written past column 80 without a move first. UTF-8 is decoded
+// with the tests' own CP437 table, so a wrong glyph in the kit's table shows as a wrong cell.
 #pragma once
 
 #include <string>

@@ -1,127 +1,24 @@
 // The presenter: what it writes, applied to a small reference terminal onto what was shown
 // before, must give the model. The reference wraps at once after column 80 (as ANSI-BBS
 // terminals do), so a write of the bottom-right cell would scroll it; it also refuses any
-// control byte outside an escape sequence. It starts, and is left by a reset, in colours of
-// its own that stand for the terminal's defaults (on a light theme dark on white), which no
-// model cell has: a cell the presenter leaves in them shows as wrong.
+// control byte outside an escape sequence, and decodes UTF-8 with the tests' own CP437 table.
+// It starts, and is left by a reset, in colours of its own that stand for the terminal's
+// defaults (on a light theme dark on white), which no model cell has: a cell the presenter
+// leaves in them shows as wrong.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
-#include <vector>
 
 #include "kit/present.h"
+#include "util/reference_screen.h"
 
 namespace {
 
 using kit::Charset;
 using kit::Screen;
 using kit::Shown;
-
-// ANSI colour order back to PC colour numbers (the same swap both ways).
-constexpr int pc_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// The terminal's default colours: outside the model's foregrounds 0..31 and backgrounds 0..7.
-constexpr int default_fg = 64, default_bg = 8;
-
-struct Reference {
-    Reference() {
-        screen.cells.fill(kit::Cell{'?', default_fg, default_bg});
-        screen.fg = default_fg;
-        screen.bg = default_bg;
-    }
-    Screen screen;  // cells, cursor, and pen (fg with 8 bold, 16 blink)
-    bool scrolled = false;
-    bool wrote_bottom_right = false;
-    std::vector<std::string> faults;
-
-    void sgr(const std::vector<int>& params) {
-        for (int p : params) {
-            if (p == 0) {
-                screen.fg = default_fg;
-                screen.bg = default_bg;
-            } else if (p == 1) {
-                screen.fg |= 8;
-            } else if (p == 5) {
-                screen.fg |= 16;
-            } else if (p >= 30 && p <= 37) {
-                screen.fg = (screen.fg & 24) | pc_colour[p - 30];
-            } else if (p >= 40 && p <= 47) {
-                screen.bg = pc_colour[p - 40];
-            } else {
-                faults.push_back("SGR " + std::to_string(p));
-            }
-        }
-    }
-
-    void print(unsigned char ch) {
-        if (screen.row == 25 && screen.col == 80) wrote_bottom_right = true;
-        screen.cell(screen.row, screen.col) = kit::Cell{ch, static_cast<unsigned char>(screen.fg),
-                                                        static_cast<unsigned char>(screen.bg)};
-        if (++screen.col > 80) {
-            screen.col = 1;
-            if (screen.row == 25) {
-                scrolled = true;
-            } else {
-                ++screen.row;
-            }
-        }
-    }
-
-    void apply(const std::string& bytes, Charset charset) {
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            unsigned char b = static_cast<unsigned char>(bytes[i]);
-            if (b == 27) {
-                if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
-                    faults.push_back("bare ESC");
-                    continue;
-                }
-                std::vector<int> params{0};
-                bool any = false;
-                size_t j = i + 2;
-                for (; j < bytes.size(); ++j) {
-                    char c = bytes[j];
-                    if (c >= '0' && c <= '9') {
-                        params.back() = params.back() * 10 + (c - '0');
-                        any = true;
-                    } else if (c == ';') {
-                        params.push_back(0);
-                    } else {
-                        break;
-                    }
-                }
-                char final = j < bytes.size() ? bytes[j] : '\0';
-                if (final == 'H') {
-                    screen.row = params.size() > 0 && params[0] ? params[0] : 1;
-                    screen.col = params.size() > 1 && params[1] ? params[1] : 1;
-                } else if (final == 'm') {
-                    sgr(params);
-                } else if (final == 'J' && any && params[0] == 2) {
-                    // A clear fills the screen in the colours in force.
-                    screen.cells.fill(kit::Cell{' ', static_cast<unsigned char>(screen.fg),
-                                                static_cast<unsigned char>(screen.bg)});
-                    if (bytes.compare(j + 1, 3, "\x1b[H") != 0) faults.push_back("2J without H");
-                } else {
-                    faults.push_back(std::string("CSI ") + final);
-                }
-                i = j;
-            } else if (b < 32 || b == 127) {
-                faults.push_back("control byte " + std::to_string(b));
-            } else if (charset == Charset::cp437 || b < 128) {
-                print(b);
-            } else {
-                int length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-                char32_t cp = b & (0x7F >> length);
-                for (int k = 1; k < length; ++k)
-                    cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-                i += length - 1;
-                auto ch = kit::unicode_to_cp437(cp);
-                if (!ch) faults.push_back("unknown glyph");
-                print(ch.value_or('?'));
-            }
-        }
-    }
-};
+using Reference = testutil::ReferenceScreen;
 
 // What the terminal should show for a model cell: CP437 control bytes as the glyph in
 // UTF-8 (0 as a blank) and as their stand-in in CP437.
@@ -142,7 +39,7 @@ void expect_shows(const Reference& ref, const Screen& model, Charset charset) {
             want.ch = shown_as(want.ch, charset);
             kit::Cell got = ref.screen.cell(r, c);
             // A blank's own foreground is unseen; the default one counts as wrong all the same.
-            if (want.ch == ' ' && !(got.fg & default_fg)) got.fg = (got.fg & 16) | (want.fg & 15);
+            if (want.ch == ' ' && !(got.fg & testutil::reference_default_fg)) got.fg = (got.fg & 16) | (want.fg & 15);
             if (!(got == want) && wrong++ < 3) ADD_FAILURE() << "cell " << r << "," << c;
         }
     }
@@ -271,10 +168,8 @@ TEST(Present, ShortGapRewrittenLongGapJumped) {
     draw(model, 1, 4, "B", 7, 0);
     draw(model, 1, 30, "C", 7, 0);
     draw(model, 2, 1, "D", 7, 0);
-    size_t least = kit::least_cost(shown, model, Charset::utf8);
-    std::string out = kit::present(shown, model, Charset::utf8);
-    EXPECT_EQ(out, "A  B\x1b[1;30HC\x1b[2HD");
-    EXPECT_EQ(least, out.size() + std::string("\x1b[1;4H").size() - 2);
+    // Two blanks rewritten (2 bytes) cost less than ESC[1;4H (6); the gap to column 30 does not.
+    EXPECT_EQ(kit::present(shown, model, Charset::utf8), "A  B\x1b[1;30HC\x1b[2HD");
 }
 
 TEST(Present, CursorEndsOnTheModelsCursorEvenWithAWrapPending) {
@@ -289,14 +184,16 @@ TEST(Present, CursorEndsOnTheModelsCursorEvenWithAWrapPending) {
     EXPECT_EQ(kit::present(shown, model, Charset::utf8), "\x1b[25;80H");
 }
 
-TEST(Present, LeastCostOfOneChangedRunIsWhatIsWritten) {
+// One changed run: one move, one colour change from the last pen (10 on 2, the last cell
+// written), the four glyphs, and the cursor put back.
+TEST(Present, OneChangedRunIsOneMoveOneColourAndItsGlyphs) {
     Shown shown;
     Screen model = busy_model();
     kit::present(shown, model, Charset::utf8);
     draw(model, 11, 30, "\xc9\xcd\xcd\xbb", 14, 1);
     kit::move_to(model, 11, 30);
-    size_t least = kit::least_cost(shown, model, Charset::utf8);
-    EXPECT_EQ(kit::present(shown, model, Charset::utf8).size(), least);
+    EXPECT_EQ(kit::present(shown, model, Charset::utf8),
+              "\x1b[11;30H\x1b[33;44m\u2554\u2550\u2550\u2557\x1b[11;30H");
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ using namespace morvakia;
 
 constexpr double almost_1 = 0.99999994;  // the largest single-precision value below 1
 
+// Base = 1000 x Level^3; reward = integer part of (random x base x 0.25) + base + 1. At Level 1
+// from 1001 to 1250, at Level 2 from 8001 to 10,000.
 TEST(Reward, ByLevel) {
     struct {
         Whole level;
@@ -24,22 +26,53 @@ TEST(Reward, ByLevel) {
 }
 
 TEST(WantedItem, Words) {
-    EXPECT_EQ(kind_word(1) + power_word(1), "Sword of Invisibility");
+    const char* kinds[] = {"Sword ", "Ring ", "Rod ", "Staff ", "Wand "};
+    const char* powers[] = {"of Invisibility", "of Three Wishes", "of Ressurection",
+                            "of the Serpent", "of Illusion"};
+    for (Whole n = 1; n <= 5; ++n) {
+        EXPECT_EQ(kind_word(n), kinds[n - 1]) << n;
+        EXPECT_EQ(power_word(n), powers[n - 1]) << n;
+    }
     EXPECT_EQ(kind_word(2) + power_word(5), "Ring of Illusion");
-    EXPECT_EQ(kind_word(5) + power_word(3), "Wand of Ressurection");
-    EXPECT_EQ(kind_word(4) + power_word(4), "Staff of the Serpent");
-    EXPECT_EQ(kind_word(3) + power_word(2), "Rod of Three Wishes");
 }
 
-TEST(Monster, TableWithLevelCaps) {
+// R = integer part of (random x Level x 9), drawn once per monster.
+TEST(Monster, RollOfTheHitPoints) {
+    struct {
+        Whole level;
+        double random;
+        Whole r;
+    } cases[] = {{1, 0, 0}, {1, almost_1, 8}, {3, 0.5, 13}, {9, almost_1, 80}, {2, 0.5, 9}};
+    for (const auto& c : cases)
+        EXPECT_EQ(monster_roll(c.level, c.random), c.r) << c.level << " " << c.random;
+}
+
+// The kind table: hit points (Hit Points x Level or Hit Points, + R + 1), attack and defense
+// per level; at Level 1 an attack above 12 is held to 12, at Level 2 one above 24 to 24.
+TEST(Monster, KindTableWithLevelCaps) {
     struct {
         Whole kind, level, max_hp, r;
         MonsterStats stats;
     } cases[] = {
-        {1, 1, 20, 5, {26, 10, 3}},  {2, 1, 20, 5, {26, 12, 3}},  {3, 1, 20, 5, {26, 10, 9}},
-        {4, 1, 20, 5, {26, 12, 1}},  {5, 1, 20, 5, {26, 11, 6}},  {1, 2, 40, 7, {88, 20, 6}},
-        {2, 2, 40, 7, {48, 24, 6}},  {3, 2, 40, 7, {48, 20, 18}}, {4, 2, 40, 7, {88, 24, 2}},
-        {5, 2, 40, 7, {88, 22, 12}}, {2, 3, 50, 0, {51, 39, 9}},  {4, 9, 100, 80, {981, 117, 9}},
+        // Level 3, no cap: every entry of the table.
+        {1, 3, 30, 4, {95, 30, 9}},
+        {2, 3, 30, 4, {35, 39, 9}},
+        {3, 3, 30, 4, {35, 30, 27}},
+        {4, 3, 30, 4, {95, 39, 3}},
+        {5, 3, 30, 4, {95, 33, 18}},
+        // Level 1: kinds 2 and 4 (attack 13) are held to 12.
+        {1, 1, 20, 5, {26, 10, 3}},
+        {2, 1, 20, 5, {26, 12, 3}},
+        {3, 1, 20, 5, {26, 10, 9}},
+        {4, 1, 20, 5, {26, 12, 1}},
+        {5, 1, 20, 5, {26, 11, 6}},
+        // Level 2: 26 is held to 24.
+        {1, 2, 40, 7, {88, 20, 6}},
+        {2, 2, 40, 7, {48, 24, 6}},
+        {3, 2, 40, 7, {48, 20, 18}},
+        {4, 2, 40, 7, {88, 24, 2}},
+        {5, 2, 40, 7, {88, 22, 12}},
+        {4, 9, 100, 80, {981, 117, 9}},
     };
     for (const auto& c : cases) {
         const MonsterStats m = monster_stats(c.kind, c.level, c.max_hp, c.r);
@@ -49,12 +82,23 @@ TEST(Monster, TableWithLevelCaps) {
     }
 }
 
+// Gold = integer part of (random x 100) x Level^3 + 10; experience = monster hit points x 5 +
+// integer part of (random x Level x 10) + 1.
 TEST(Monster, Prizes) {
-    EXPECT_EQ(gold_prize(1, 0), 10);
-    EXPECT_EQ(gold_prize(2, 0.5), 410);
-    EXPECT_EQ(gold_prize(3, almost_1), 99 * 27 + 10);
-    EXPECT_EQ(experience_prize(26, 1, 0.5), 136);
-    EXPECT_EQ(experience_prize(26, 1, 0), 131);
+    struct {
+        Whole level;
+        double random;
+        Whole gold;
+    } gold[] = {{1, 0, 10}, {2, 0.5, 410}, {3, almost_1, 99 * 27 + 10}, {1, almost_1, 109}};
+    for (const auto& c : gold) EXPECT_EQ(gold_prize(c.level, c.random), c.gold) << c.level;
+    struct {
+        Whole monster_hp, level;
+        double random;
+        Whole experience;
+    } experience[] = {{26, 1, 0.5, 136}, {26, 1, 0, 131}, {26, 1, almost_1, 140}, {10, 3, 0.5, 66}};
+    for (const auto& c : experience)
+        EXPECT_EQ(experience_prize(c.monster_hp, c.level, c.random), c.experience)
+            << c.monster_hp << " " << c.level << " " << c.random;
 }
 
 TEST(Damage, Weapon) {
@@ -104,6 +148,7 @@ TEST(Damage, MonsterBlow) {
         {10, 20, 2, 3, almost_1, 0}, {10, 20, 1, 1, 0, 1},  // a random value of 0 still hits
         {11, 12, 1, 1, 0.5, 1},                             // range 0: always at least 1
         {30, 10, 3, 2, 0.5, 18},                            // 11 + 1 + 3 x 2 from level 3 on
+        {20, 10, 2, 3, 0.5, 7},                             // 6 + 1: no bonus at level 2
         {0, 100, 3, 1, 0.5, 0},  // the level bonus cannot lift a large negative to above 0
     };
     for (const auto& c : cases)

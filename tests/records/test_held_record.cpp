@@ -11,6 +11,7 @@
 #include "records/character_file.h"
 #include "records/held_record.h"
 #include "records/rewrite.h"
+#include "records/testing/seams.h"
 #include "util/temp_dir.h"
 
 namespace records {

@@ -10,7 +10,7 @@
 
 #include "records/record_file.h"
 #include "records/rewrite.h"
-#include "records/system_calls.h"
+#include "records/testing/seams.h"
 #include "records/text_line.h"
 #include "util/processes.h"
 #include "util/temp_dir.h"

@@ -15,7 +15,7 @@
 #include "records/file.h"
 #include "records/record_file.h"
 #include "records/rewrite.h"
-#include "records/system_calls.h"
+#include "records/testing/seams.h"
 #include "util/temp_dir.h"
 
 namespace records {

@@ -1,6 +1,8 @@
-// The thin seam over the system calls that the file layer makes. Every call of records/ goes
-// through `system_calls`; a test may replace single entries to inject failures or short
-// transfers, and must put the old table back (copy it before, assign it after).
+// The seams of the file layer, for tests only: of the programs' code, only records/ itself
+// includes this.
+// Every system call of records/ goes through `system_calls`; a test may replace single entries
+// to inject failures or short transfers, and must put the old table back (copy it before,
+// assign it after). `before_last_look` lets a test act inside a rewrite.
 #pragma once
 
 #include <fcntl.h>
@@ -32,5 +34,8 @@ struct SystemCalls {
 extern SystemCalls system_calls;
 // The table of the real calls, for a test that wants to forward to them.
 extern const SystemCalls real_system_calls;
+
+// Called, when set, inside rewrite_records just before the last look for appended records.
+extern void (*before_last_look)();
 
 }  // namespace records
