@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "util/required.h"
 #include "util/run_program.h"
 #include "util/temp_dir.h"
 
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 using testutil::run_program;
 using testutil::RunResult;
 
-// Empty when strace can trace here; otherwise why not, for GTEST_SKIP.
+// Empty when strace can trace here; otherwise why not, for SKIP_OR_FAIL_UNDER_CI.
 inline std::string strace_unusable() {
     testutil::TempDir dir;
     RunResult r = run_program({"strace", "-o", (dir / "log").string(), "true"}, dir.path());
@@ -97,6 +98,68 @@ inline std::map<std::string, Occurrences> count_calls(const RewriteCase& c,
         if (!started) ++counts[name].skip;
     }
     return counts;
+}
+
+// The path strace -y shows for the first argument of a traced call, when that is a file
+// descriptor: "fsync(4</d/tmail.tmp>) = 0" gives "/d/tmail.tmp"; otherwise "".
+inline std::string first_fd_path(const std::string& line) {
+    std::size_t at = line.find('(');
+    if (at == std::string::npos) return "";
+    std::size_t digits = line.find_first_not_of("0123456789", at + 1);
+    if (digits == at + 1 || digits == std::string::npos || line[digits] != '<') return "";
+    const std::size_t end = line.find('>', digits);
+    return end == std::string::npos ? "" : line.substr(digits + 1, end - digits - 1);
+}
+
+// The order of the durable writes in a clean run: the scratch file's last write, then its
+// flush (fsync or fdatasync), then the rename over the file, then the flush of the directory
+// that holds them. Without the first flush a power cut after the rename can leave an empty
+// or short file in place of the old one; without the second the rename itself can be lost.
+inline void expect_flush_order(const RewriteCase& c) {
+    testutil::TempDir dir, logs;
+    c.setup(dir.path());
+    testutil::write_file(dir / c.file, c.old_bytes);
+    std::vector<std::string> argv = {
+        "strace",
+        "-y",
+        "-o",
+        (logs / "log").string(),
+        "-e",
+        "trace=write,pwrite64,writev,pwritev,pwritev2,fsync,fdatasync,rename,renameat,renameat2"};
+    argv.insert(argv.end(), c.command.begin(), c.command.end());
+    RunResult r = run_program(argv, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(testutil::read_file(dir / c.file), c.new_bytes);
+
+    const std::string home = fs::canonical(dir.path()).string();
+    const std::string scratch = home + "/" + c.scratch;
+    const std::vector<std::string> lines = log_lines(logs / "log");
+    int last_write = -1, scratch_flush = -1, renamed = -1, directory_flush = -1;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        const std::string& line = lines[i];
+        const std::string call = line.substr(0, line.find('('));
+        const std::string path = first_fd_path(line);
+        const bool flush = call == "fsync" || call == "fdatasync";
+        if (call.starts_with("rename") && line.find("\"" + c.scratch + "\"") != std::string::npos &&
+            line.ends_with(" = 0")) {
+            renamed = i;
+            directory_flush = -1;
+        } else if (renamed < 0 && path == scratch && flush) {
+            scratch_flush = i;
+        } else if (renamed < 0 && path == scratch && call.find("write") != std::string::npos) {
+            last_write = i;
+        } else if (renamed >= 0 && directory_flush < 0 && path == home && flush) {
+            directory_flush = i;
+        }
+    }
+    const std::string trace = testutil::read_file(logs / "log");
+    ASSERT_GE(renamed, 0) << "no rename of " << c.scratch << " over " << c.file << "\n" << trace;
+    ASSERT_GE(last_write, 0) << "no write to " << c.scratch << "\n" << trace;
+    EXPECT_GT(scratch_flush, last_write)
+        << c.scratch << " is not flushed after its last write and before the rename\n"
+        << trace;
+    EXPECT_GT(directory_flush, renamed) << "the directory is not flushed after the rename\n"
+                                        << trace;
 }
 
 inline std::string reason(const char* mode) {

@@ -11,6 +11,7 @@
 #include "records/file.h"
 #include "records/rewrite.h"
 #include "records/system_calls.h"
+#include "util/required.h"
 #include "util/temp_dir.h"
 
 namespace records {
@@ -195,7 +196,7 @@ TEST_F(RewriteTest, DirectoryFlushFailureReportedAfterRename) {
 
 // The new file gets the original's owner and group; when it cannot, nothing is replaced.
 TEST_F(RewriteTest, OwnerKeptOrRewriteRefused) {
-    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    if (geteuid() != 0) SKIP_OR_FAIL_UNDER_CI("giving a file to another user needs root");
     for (bool fchown_fails : {false, true}) {
         SCOPED_TRACE(fchown_fails ? "fchown fails" : "fchown works");
         write_file("mail.dat", original(3));
