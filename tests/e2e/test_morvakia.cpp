@@ -61,7 +61,7 @@ TEST_F(Module, AnswersHelpAndVersionAndIgnoresOtherArguments) {
     EXPECT_NE(help.out.find("ORVANE_IDLE_SECONDS"), std::string::npos);
     auto version = testutil::run_program({morvakia, "--version"}, dir.path());
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "morvakia 2.03\n");
+    EXPECT_EQ(version.out, "morvakia " ORVANE_VERSION "\n");
     // A door game's own arguments change nothing: here the hand-off file is missing.
     auto other = testutil::run_program({morvakia, "/n3", "-x"}, dir.path());
     EXPECT_EQ(other.status, 1);
