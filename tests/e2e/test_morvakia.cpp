@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <regex>
@@ -22,7 +23,9 @@
 #include "util/loopback.h"
 #include "util/morvakia_support.h"
 #include "util/pty.h"
+#include "util/required.h"
 #include "util/run_program.h"
+#include "util/syscall_count.h"
 #include "util/temp_dir.h"
 #include "util/tmux.h"
 
@@ -252,8 +255,11 @@ TEST_F(Caller, TerminateSignalInAFightWritesTheRecordOnceAndEnds) {
 }
 
 TEST_F(Caller, IdleCallerIsHandledAsAHangUp) {
+    if (std::string why = testutil::strace_unusable_here(); !why.empty())
+        SKIP_OR_FAIL_UNDER_CI(why);
     start({"ORVANE_IDLE_SECONDS=1"});
     const auto shown = std::chrono::steady_clock::now();
+    testutil::AttachedTrace trace(process->pid());
     auto status = process->wait(5s);
     ASSERT_TRUE(status);
     const auto waited = std::chrono::steady_clock::now() - shown;
@@ -264,7 +270,10 @@ TEST_F(Caller, IdleCallerIsHandledAsAHangUp) {
     Character c = player;  // declined by silence: nothing spent
     c.status = 0;
     EXPECT_EQ(returned().encode(), c.encode());
-    EXPECT_LT(process->cpu_seconds(), 0.5);  // waited, did not spin
+    // It waited for a key in one call (or a few), not in a loop of short waits.
+    const int calls = trace.calls();
+    EXPECT_LE(calls, 20);
+    std::cout << "waiting calls: " << calls << "\n";
     EXPECT_TRUE(testutil::same_settings(process->settings(), process->settings_before()));
 }
 
