@@ -196,7 +196,7 @@ class Caller : public Module {
         testutil::PtyOptions options;
         options.cwd = dir.path();
         options.argv = {morvakia};
-        options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm"};
+        options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm", testutil::sanitizers_under_trace()};
         options.env.insert(options.env.end(), env.begin(), env.end());
         process = std::make_unique<testutil::PtyProcess>(options);
         ASSERT_TRUE(process->read_until("accept the mission", 5s));

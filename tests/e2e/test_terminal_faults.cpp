@@ -41,7 +41,7 @@ class TerminalFaults : public ::testing::Test {
         options.cwd = dir.path();
         options.argv = {program};
         options.argv.insert(options.argv.end(), args.begin(), args.end());
-        options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm"};
+        options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm", testutil::sanitizers_under_trace()};
         options.stdin_closed_pipe = stdin_closed_pipe;
         options.ignore_sighup = hangup_ignored;
         return std::make_unique<testutil::PtyProcess>(options);

@@ -62,11 +62,27 @@ int calls_in_log(const std::filesystem::path& log) {
     std::istringstream in(read_file(log));
     int calls = 0;
     for (std::string line; std::getline(in, line);) {
-        // "read(0, ...) = 1"; strace's own notes start with "---", "+++" or "<...".
-        if (line.empty() || line[0] == '-' || line[0] == '+' || line[0] == '<') continue;
-        ++calls;
+        const std::string call = line.substr(0, line.find('('));
+        // A read of the input; a poll or select that includes it; a wait resumed after the
+        // trace began; a sleep. Not the loader's or the sanitizers' reads of their files.
+        const bool counted =
+            ((call == "read" || call == "readv" || call == "pread64" || call == "preadv" ||
+              call == "preadv2") &&
+             line.rfind(call + "(0,", 0) == 0) ||
+            ((call == "poll" || call == "ppoll") && line.find("{fd=0,") != std::string::npos) ||
+            ((call == "select" || call == "pselect6") && line.rfind(call + "(1, [0", 0) == 0) ||
+            call.starts_with("epoll_") || call == "restart_syscall" || call == "nanosleep" ||
+            call == "clock_nanosleep" || call == "pause" || call == "rt_sigsuspend" ||
+            call == "rt_sigtimedwait";
+        if (counted) ++calls;
     }
     return calls;
+}
+
+std::string sanitizers_under_trace() {
+    const char* now = getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (now && *now ? std::string(now) + ":" : "") +
+           "detect_leaks=0";
 }
 
 AttachedTrace::AttachedTrace(pid_t pid) : tracee_(pid) {

@@ -24,8 +24,13 @@ std::string strace_unusable_here();
 std::vector<std::string> traced_argv(const std::filesystem::path& log,
                                      const std::vector<std::string>& argv);
 
-// The number of calls in a log that strace wrote (lines naming a call, not signals or exits).
+// The number of waiting calls in a log that strace wrote that concern the program's input,
+// standard input: its reads, the polls that include it, and every sleep or resumed wait.
 int calls_in_log(const std::filesystem::path& log);
+
+// The environment entry that a program traced by strace needs under the sanitizers: the leak
+// checker cannot work under ptrace ("ASAN_OPTIONS=...:detect_leaks=0").
+std::string sanitizers_under_trace();
 
 // strace attached to a running process (not a child of strace, so signals and the exit
 // status reach the process's parent as without it). The constructor returns once the trace
