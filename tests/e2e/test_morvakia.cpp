@@ -196,7 +196,7 @@ class Caller : public Module {
         testutil::PtyOptions options;
         options.cwd = dir.path();
         options.argv = {morvakia};
-        options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm", testutil::sanitizers_under_trace()};
+        options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm"};
         options.env.insert(options.env.end(), env.begin(), env.end());
         process = std::make_unique<testutil::PtyProcess>(options);
         ASSERT_TRUE(process->read_until("accept the mission", 5s));
@@ -257,7 +257,7 @@ TEST_F(Caller, TerminateSignalInAFightWritesTheRecordOnceAndEnds) {
 TEST_F(Caller, IdleCallerIsHandledAsAHangUp) {
     if (std::string why = testutil::strace_unusable_here(); !why.empty())
         SKIP_OR_FAIL_UNDER_CI(why);
-    start({"ORVANE_IDLE_SECONDS=1"});
+    start({"ORVANE_IDLE_SECONDS=1", testutil::sanitizers_under_trace()});
     const auto shown = std::chrono::steady_clock::now();
     testutil::AttachedTrace trace(process->pid());
     auto status = process->wait(5s);

@@ -32,6 +32,7 @@ bool raw_mode(const termios& t) {
 class TerminalFaults : public ::testing::Test {
   protected:
     testutil::TempDir dir;
+    bool traced = false;  // the programs started run under strace (without the leak checker)
 
     std::unique_ptr<testutil::PtyProcess> start(const std::string& program,
                                                 std::vector<std::string> args = {},
@@ -41,7 +42,8 @@ class TerminalFaults : public ::testing::Test {
         options.cwd = dir.path();
         options.argv = {program};
         options.argv.insert(options.argv.end(), args.begin(), args.end());
-        options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm", testutil::sanitizers_under_trace()};
+        options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm"};
+        if (traced) options.env.push_back(testutil::sanitizers_under_trace());
         options.stdin_closed_pipe = stdin_closed_pipe;
         options.ignore_sighup = hangup_ignored;
         return std::make_unique<testutil::PtyProcess>(options);
@@ -63,6 +65,7 @@ class TerminalFaults : public ::testing::Test {
 TEST_F(TerminalFaults, TerminalGoneEndsWithoutSpinning) {
     if (std::string why = testutil::strace_unusable_here(); !why.empty())
         SKIP_OR_FAIL_UNDER_CI(why);
+    traced = true;
     for (bool hangup_ignored : {true, false}) {
         SCOPED_TRACE(hangup_ignored ? "SIGHUP ignored" : "SIGHUP default");
         auto p = start_caretaker_at_menu(hangup_ignored);
@@ -88,10 +91,11 @@ TEST_F(TerminalFaults, StdinClosedPipeEndsCleanly) {
     if (std::string why = testutil::strace_unusable_here(); !why.empty())
         SKIP_OR_FAIL_UNDER_CI(why);
     testutil::copy_installation_files(dir.path());
+    traced = true;
     // The program ends at once, before strace could attach: it runs under strace instead.
     testutil::TempDir logs;
-    std::vector<std::string> traced = testutil::traced_argv(logs / "log", {caretaker});
-    auto p = start(traced[0], {traced.begin() + 1, traced.end()}, true);
+    std::vector<std::string> argv = testutil::traced_argv(logs / "log", {caretaker});
+    auto p = start(argv[0], {argv.begin() + 1, argv.end()}, true);
     auto status = p->wait(2s);
     ASSERT_TRUE(status) << "still running with stdin at its end";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;

@@ -233,7 +233,7 @@ inline bool inject_once(const RewriteCase& c, const std::string& call, int k,
             << "failure of " << call << " not reported";
         EXPECT_EQ(now, c.new_bytes);
     } else {
-        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.status, 1) << r.err << (r.signal ? strsignal(r.signal) : "");
         const std::string prefix = c.program + ": ";
         const std::string suffix = ": " + reason(mode.c_str()) + "\n";
         EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
