@@ -112,6 +112,14 @@ TEST_F(MainMenu, DrawsTheRowsTheLabelAndTheBarOnP) {
     EXPECT_EQ(highlighted(), 'P');
 }
 
+// The label and --version (and the package) show the one version of the programs.
+TEST_F(MainMenu, LabelAgreesWithTheProgramsVersion) {
+    EXPECT_FALSE(run(""));
+    const std::string label = " Ver. 2.03 ";
+    EXPECT_EQ(label, " Ver. " ORVANE_VERSION " ");
+    EXPECT_EQ(kit::screen.row_text(24).substr(33, label.size()), label);
+}
+
 TEST_F(MainMenu, BarCoversTheDrawnWidthOfItsItem) {
     struct Width {
         const char* keys;

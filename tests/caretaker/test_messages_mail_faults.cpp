@@ -11,8 +11,7 @@ namespace {
 
 using testutil::mail_record;
 
-TEST(MailPackFaults, OldFileOrNewFileAtEveryPoint) {
-    if (std::string why = faults::strace_unusable(); !why.empty()) GTEST_SKIP() << why;
+faults::RewriteCase mail_pack() {
     faults::RewriteCase c;
     c.command = {ORVANE_BIN_DIR "/mail_pack_probe"};
     c.program = "mail_pack_probe";
@@ -26,9 +25,20 @@ TEST(MailPackFaults, OldFileOrNewFileAtEveryPoint) {
     for (const auto& e : std::filesystem::directory_iterator(ORVANE_SOURCE_DIR "/data"))
         if (e.path().extension() == ".ans" || e.path().extension() == ".map")
             c.others.insert(e.path().filename().string());
-    const int points = faults::run_matrix(c, {"openat", "read", "write", "fsync", "close", "rename",
-                                              "fchmod", "unlink", "newfstatat", "getdents64"});
+    return c;
+}
+
+TEST(MailPackFaults, OldFileOrNewFileAtEveryPoint) {
+    if (std::string why = faults::strace_unusable(); !why.empty()) SKIP_OR_FAIL_UNDER_CI(why);
+    const int points =
+        faults::run_matrix(mail_pack(), {"openat", "read", "write", "fsync", "close", "rename",
+                                         "fchmod", "unlink", "newfstatat", "getdents64"});
     std::cout << points << " fault points\n";
+}
+
+TEST(MailPackFaults, ScratchFlushedBeforeTheRenameAndTheDirectoryAfter) {
+    if (std::string why = faults::strace_unusable(); !why.empty()) SKIP_OR_FAIL_UNDER_CI(why);
+    faults::expect_flush_order(mail_pack());
 }
 
 }  // namespace

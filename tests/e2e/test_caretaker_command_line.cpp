@@ -19,8 +19,12 @@ TEST(CaretakerCommandLine, HelpVersionAndRefusals) {
         int status;
         std::string out_starts;  // empty: nothing on stdout, the usage line on stderr
     } cases[] = {
-        {{"--help"}, 0, usage}, {{"--version"}, 0, "caretaker 2.03\n"}, {{"-x"}, 2, ""},
-        {{"menu1.ans"}, 2, ""}, {{"--help", "--version"}, 2, ""},       {{"--HELP"}, 2, ""},
+        {{"--help"}, 0, usage},
+        {{"--version"}, 0, "caretaker " ORVANE_VERSION "\n"},
+        {{"-x"}, 2, ""},
+        {{"menu1.ans"}, 2, ""},
+        {{"--help", "--version"}, 2, ""},
+        {{"--HELP"}, 2, ""},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv = {ORVANE_BIN_DIR "/caretaker"};

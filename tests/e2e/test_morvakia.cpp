@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -24,7 +25,9 @@
 #include "util/loopback.h"
 #include "util/morvakia_support.h"
 #include "util/pty.h"
+#include "util/required.h"
 #include "util/run_program.h"
+#include "util/syscall_count.h"
 #include "util/temp_dir.h"
 #include "util/tmux.h"
 
@@ -63,7 +66,7 @@ TEST_F(Module, AnswersHelpAndVersionAndIgnoresOtherArguments) {
     EXPECT_NE(help.out.find("ORVANE_IDLE_SECONDS"), std::string::npos);
     auto version = testutil::run_program({morvakia, "--version"}, dir.path());
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "morvakia 2.03\n");
+    EXPECT_EQ(version.out, "morvakia " ORVANE_VERSION "\n");
     // A door game's own arguments change nothing: here the hand-off file is missing.
     auto other = testutil::run_program({morvakia, "/n3", "-x"}, dir.path());
     EXPECT_EQ(other.status, 1);
@@ -281,8 +284,11 @@ class Caller : public Module {
 };
 
 TEST_F(Caller, IdleCallerIsHandledAsAHangUp) {
-    start({"ORVANE_IDLE_SECONDS=1"});
+    if (std::string why = testutil::strace_unusable_here(); !why.empty())
+        SKIP_OR_FAIL_UNDER_CI(why);
+    start({"ORVANE_IDLE_SECONDS=1", testutil::sanitizers_under_trace()});
     const auto shown = std::chrono::steady_clock::now();
+    testutil::AttachedTrace trace(process->pid());
     auto status = process->wait(5s);
     ASSERT_TRUE(status);
     const auto waited = std::chrono::steady_clock::now() - shown;
@@ -293,7 +299,10 @@ TEST_F(Caller, IdleCallerIsHandledAsAHangUp) {
     Character c = player;          // declined by silence: nothing spent
     c.status = 0;
     EXPECT_EQ(returned().encode(), c.encode());
-    EXPECT_LT(process->cpu_seconds(), 0.5);  // waited, did not spin
+    // It waited for a key in one call (or a few), not in a loop of short waits.
+    const int calls = trace.calls();
+    EXPECT_LE(calls, 20);
+    std::cout << "waiting calls: " << calls << "\n";
     EXPECT_TRUE(testutil::same_settings(process->settings(), process->settings_before()));
 }
 

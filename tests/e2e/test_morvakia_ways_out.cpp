@@ -27,6 +27,7 @@
 #include "util/pty.h"
 #include "util/run_program.h"
 #include "util/temp_dir.h"
+#include "util/required.h"
 
 namespace {
 
@@ -331,7 +332,7 @@ class CallerGone : public testing::TestWithParam<std::tuple<Row, Way>> {};
 
 TEST_P(CallerGone, GetsNoMoreThanTheWorstChoiceOpenThere) {
     const auto clock = fixed_clock();
-    if (!clock) GTEST_SKIP() << no_faketime;
+    if (!clock) SKIP_OR_FAIL_UNDER_CI(no_faketime);
     const auto& [row, way] = GetParam();
     testutil::TempDir dir;
     testutil::copy_installation_files(dir.path());
@@ -392,6 +393,11 @@ const Row rows[] = {
     {"AfterTheDeath", Wait::death, doomed},
 };
 
+void PrintTo(Way way, std::ostream* out) {
+    static const char* const ways[] = {"hang-up", "idle limit", "SIGTERM"};
+    *out << ways[static_cast<int>(way)];
+}
+
 std::string case_name(const testing::TestParamInfo<std::tuple<Row, Way>>& info) {
     static const char* const ways[] = {"HangUp", "Idle", "Terminate"};
     return std::string(std::get<0>(info.param).name) +
@@ -407,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CallerGone,
 
 TEST(ControlKeys, AreKeysAtARoomPromptAndInAFight) {
     const auto clock = fixed_clock();
-    if (!clock) GTEST_SKIP() << no_faketime;
+    if (!clock) SKIP_OR_FAIL_UNDER_CI(no_faketime);
     testutil::TempDir dir;
     testutil::copy_installation_files(dir.path());
     for (int map = 1; map <= 7; ++map)
@@ -471,7 +477,7 @@ TEST(ControlKeys, AreKeysAtARoomPromptAndInAFight) {
 // screen is called is reported, and the visit ends there as a hang-up: the confirmed leave.
 TEST(InstallationFiles, AreReadBeforeTheOffer) {
     const auto clock = fixed_clock();
-    if (!clock) GTEST_SKIP() << no_faketime;
+    if (!clock) SKIP_OR_FAIL_UNDER_CI(no_faketime);
     testutil::TempDir dir;
     testutil::copy_installation_files(dir.path());
     for (int map = 1; map <= 7; ++map)

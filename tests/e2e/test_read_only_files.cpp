@@ -15,6 +15,7 @@
 #include "util/pty.h"
 #include "util/run_program.h"
 #include "util/temp_dir.h"
+#include "util/required.h"
 
 namespace {
 
@@ -36,12 +37,13 @@ struct Case {
 
 TEST(ReadOnlyFiles, EveryWriteEndsCaretakerAndLeavesTheFile) {
     if (geteuid() != 0)
-        GTEST_SKIP() << "runs caretaker as nobody through setpriv, which needs root; as the "
-                        "file's owner without root the same refusals hold";
+        SKIP_OR_FAIL_UNDER_CI(
+            "runs caretaker as nobody through setpriv, which needs root; as the file's owner "
+            "without root the same refusals hold");
     const passwd* nobody = getpwnam("nobody");
-    if (!nobody) GTEST_SKIP() << "no user nobody to run caretaker as";
+    if (!nobody) SKIP_OR_FAIL_UNDER_CI("no user nobody to run caretaker as");
     if (testutil::run_program({"setpriv", "--version"}, ".").status != 0)
-        GTEST_SKIP() << "setpriv is not installed";
+        SKIP_OR_FAIL_UNDER_CI("setpriv is not installed");
     const std::string today = records::day_file_name();
     const std::vector<Case> cases = {
         {"player edit", "p\r22\r2222\r", "player.dat"},

@@ -8,11 +8,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "util/pty.h"
+#include "util/required.h"
+#include "util/syscall_count.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -21,6 +24,9 @@ using namespace std::chrono_literals;
 
 const std::string caretaker = ORVANE_BIN_DIR "/caretaker";
 const std::string probe = ORVANE_BIN_DIR "/terminal_probe";
+// The reads and polls a program may make once its input is gone: a program that waits makes
+// a handful; one that spins makes thousands however loaded the machine is.
+constexpr int max_waiting_calls = 50;
 // A program that has taken the keyboard turns echo and canonical input off.
 bool raw_mode(const termios& t) {
     return !(t.c_lflag & ECHO) && !(t.c_lflag & ICANON);
@@ -29,6 +35,7 @@ bool raw_mode(const termios& t) {
 class TerminalFaults : public ::testing::Test {
   protected:
     testutil::TempDir dir;
+    bool traced = false;  // the programs started run under strace (without the leak checker)
 
     std::unique_ptr<testutil::PtyProcess> start(const std::string& program,
                                                 std::vector<std::string> args = {},
@@ -39,6 +46,7 @@ class TerminalFaults : public ::testing::Test {
         options.argv = {program};
         options.argv.insert(options.argv.end(), args.begin(), args.end());
         options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm"};
+        if (traced) options.env.push_back(testutil::sanitizers_under_trace());
         options.stdin_closed_pipe = stdin_closed_pipe;
         options.ignore_sighup = hangup_ignored;
         return std::make_unique<testutil::PtyProcess>(options);
@@ -58,9 +66,13 @@ class TerminalFaults : public ::testing::Test {
 // the settings put back; under nohup (SIGHUP ignored) its read fails with EIO instead and
 // it ends cleanly. Either way it ends at once and does not spin.
 TEST_F(TerminalFaults, TerminalGoneEndsWithoutSpinning) {
+    if (std::string why = testutil::strace_unusable_here(); !why.empty())
+        SKIP_OR_FAIL_UNDER_CI(why);
+    traced = true;
     for (bool hangup_ignored : {true, false}) {
         SCOPED_TRACE(hangup_ignored ? "SIGHUP ignored" : "SIGHUP default");
         auto p = start_caretaker_at_menu(hangup_ignored);
+        testutil::AttachedTrace trace(p->pid());
         p->close_master();
         auto status = p->wait(2s);
         ASSERT_TRUE(status) << "still running after the terminal went away";
@@ -70,18 +82,29 @@ TEST_F(TerminalFaults, TerminalGoneEndsWithoutSpinning) {
         } else {
             EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << *status;
         }
-        EXPECT_LT(p->cpu_seconds(), 0.5);
+        // A read that fails or a poll that wakes ends the wait: a few calls, not a loop.
+        const int calls = trace.calls();
+        EXPECT_LE(calls, max_waiting_calls);
+        std::cout << "waiting calls: " << calls << "\n";
         EXPECT_EQ(p->stderr_text(), "");
     }
 }
 
 TEST_F(TerminalFaults, StdinClosedPipeEndsCleanly) {
+    if (std::string why = testutil::strace_unusable_here(); !why.empty())
+        SKIP_OR_FAIL_UNDER_CI(why);
     testutil::copy_installation_files(dir.path());
-    auto p = start(caretaker, {}, true);
+    traced = true;
+    // The program ends at once, before strace could attach: it runs under strace instead.
+    testutil::TempDir logs;
+    std::vector<std::string> argv = testutil::traced_argv(logs / "log", {caretaker});
+    auto p = start(argv[0], {argv.begin() + 1, argv.end()}, true);
     auto status = p->wait(2s);
     ASSERT_TRUE(status) << "still running with stdin at its end";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-    EXPECT_LT(p->cpu_seconds(), 0.5);
+    const int calls = testutil::calls_in_log(logs / "log");
+    EXPECT_LE(calls, max_waiting_calls);
+    std::cout << "waiting calls: " << calls << "\n";
     EXPECT_NE(p->output().find("Ver. 2.03"), std::string::npos) << "the menu was drawn";
     EXPECT_NE(p->output().find("\x1b[0m\x1b[?25h"), std::string::npos) << "colours reset";
     EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));

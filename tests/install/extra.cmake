@@ -23,4 +23,4 @@ target_compile_definitions(install_tests PRIVATE
 # cmake --install and cpack both read the build tree and write its install manifest: one at a
 # time.
 gtest_discover_tests(install_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES RESOURCE_LOCK orvane_build_tree)
+    PROPERTIES RESOURCE_LOCK orvane_build_tree TIMEOUT ${ORVANE_TEST_TIMEOUT})

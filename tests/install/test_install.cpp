@@ -225,7 +225,7 @@ TEST(DebianPackage, UnpacksAndItsProgramsRun) {
         if (e.path().extension() == ".deb") debs.push_back(e.path());
     ASSERT_EQ(debs.size(), 1u);
     const std::string deb = debs.front().filename().string();
-    EXPECT_EQ(deb.rfind("orvane-companions_2.03_", 0), 0u) << deb;
+    EXPECT_EQ(deb.rfind("orvane-companions_" ORVANE_VERSION "_", 0), 0u) << deb;
 
     const testutil::RunResult depends =
         run({ORVANE_DPKG_DEB, "-f", debs.front().string(), "Depends"});
@@ -234,7 +234,7 @@ TEST(DebianPackage, UnpacksAndItsProgramsRun) {
     for (const std::string& p : programs) {
         const testutil::RunResult r = run({(root / "usr/bin" / p).string(), "--version"});
         EXPECT_EQ(r.status, 0) << p;
-        EXPECT_EQ(r.out, p + " 2.03\n");
+        EXPECT_EQ(r.out, p + " " ORVANE_VERSION "\n");
     }
     EXPECT_TRUE(fs::exists(root / "usr/share/orvane/menu1.ans"));
     EXPECT_TRUE(fs::exists(root / "usr/share/man/man1/caretaker.1.gz"));

@@ -1,6 +1,7 @@
 // The colour code printed into the model: characters drawn, their colours, the cursor after.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,11 @@ const std::vector<Case> cases = {
     {"damage line", "~2damage.|", false, "damage.", {{7, 2, 0}}, 6, 1},
     {"missed line", "~1[~5Missed~1]|", false, "[Missed]", {{1, 1, 0}, {6, 5, 0}, {1, 1, 0}}, 6, 1},
 };
+
+// A case shows as its name (in test names and failure messages), not as a dump of its bytes.
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ColourCode : public testing::TestWithParam<Case> {};
 

@@ -16,6 +16,7 @@
 #include "records/fault_support.h"
 #include "util/run_program.h"
 #include "util/temp_dir.h"
+#include "util/required.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ std::string alice() {
 const std::string later = std::string(205, 'y') + "tail";
 
 TEST(WriteBackFaults, OldFileOrNewFileAtEveryPoint) {
-    if (std::string why = faults::strace_unusable(); !why.empty()) GTEST_SKIP() << why;
+    if (std::string why = faults::strace_unusable(); !why.empty()) SKIP_OR_FAIL_UNDER_CI(why);
     faults::RewriteCase c;
     c.command = {probe, "ALICE", "1234"};
     c.program = "write_back_probe";
@@ -57,7 +58,7 @@ TEST(WriteBackFaults, OldFileOrNewFileAtEveryPoint) {
 
 // With no pl2.dat before, none is made until the whole new file is renamed into place.
 TEST(WriteBackFaults, NoReturnFileOrTheWholeOneAtEveryPoint) {
-    if (std::string why = faults::strace_unusable(); !why.empty()) GTEST_SKIP() << why;
+    if (std::string why = faults::strace_unusable(); !why.empty()) SKIP_OR_FAIL_UNDER_CI(why);
     faults::RewriteCase c;
     c.command = {probe, "ALICE", "1234"};
     c.file = "unrelated.dat";  // the counting run's marker file; pl2.dat is missing
@@ -102,17 +103,6 @@ TEST(WriteBackFaults, NoReturnFileOrTheWholeOneAtEveryPoint) {
     std::cout << points << " fault points\n";
 }
 
-// The lines of a clean traced run (descriptors shown with their paths, -y).
-std::vector<std::string> traced_run(const fs::path& dir) {
-    testutil::TempDir logs;
-    const auto r = testutil::run_program(
-        {"strace", "-y", "-o", (logs / "log").string(), "-e",
-         "trace=openat,write,pwrite64,fsync,fdatasync,rename,close", probe, "ALICE", "1234"},
-        dir);
-    EXPECT_EQ(r.status, 0) << r.err;
-    return faults::log_lines(logs / "log");
-}
-
 // The index of the first line from `from` on that starts with `start` and holds `part`, or -1.
 long find_line(const std::vector<std::string>& lines, std::size_t from, const std::string& start,
                const std::string& part) {
@@ -123,31 +113,22 @@ long find_line(const std::vector<std::string>& lines, std::size_t from, const st
 }
 
 TEST(WriteBackFaults, NewFileFlushedBeforeTheRenameAndTheDirectoryAfter) {
-    if (std::string why = faults::strace_unusable(); !why.empty()) GTEST_SKIP() << why;
-    testutil::TempDir dir;
-    write_file(dir / "pl2.dat", std::string(205, 'x') + later);
-    const std::string home = fs::canonical(dir.path()).string();
-    const auto lines = traced_run(dir.path());
-    const long written = find_line(lines, 0, "write(", "/pl2.tmp>");
-    const long flushed = find_line(lines, 0, "fsync(", "/pl2.tmp>");
-    const long renamed = find_line(lines, 0, "rename(\"pl2.tmp\", \"pl2.dat\")", " = 0");
-    ASSERT_GE(written, 0);
-    ASSERT_GE(flushed, 0);
-    ASSERT_GE(renamed, 0);
-    EXPECT_LT(written, flushed);
-    EXPECT_EQ(find_line(lines, static_cast<std::size_t>(flushed), "write(", "/pl2.tmp>"), -1)
-        << "written after its flush";
-    EXPECT_LT(flushed, renamed);
-    EXPECT_GE(find_line(lines, static_cast<std::size_t>(renamed), "fsync(", "<" + home + ">"), 0)
-        << "the directory is not flushed after the rename";
-    EXPECT_EQ(read_file(dir / "pl2.dat"), alice() + later);
+    if (std::string why = faults::strace_unusable(); !why.empty()) SKIP_OR_FAIL_UNDER_CI(why);
+    faults::RewriteCase c;
+    c.command = {probe, "ALICE", "1234"};
+    c.program = "write_back_probe";
+    c.file = "pl2.dat";
+    c.scratch = "pl2.tmp";
+    c.old_bytes = std::string(205, 'x') + later;
+    c.new_bytes = alice() + later;
+    faults::expect_flush_order(c);
 }
 
 // A node running as another user of the file's group cannot give a new file the owner: the
 // record goes into the file in place, in one write, and is flushed; the file stays its owner's.
 TEST(WriteBackFaults, FileOfAnotherUserOfTheGroupIsWrittenInPlaceAndFlushed) {
-    if (geteuid() != 0) GTEST_SKIP() << "giving files to other users needs root";
-    if (std::string why = faults::strace_unusable(); !why.empty()) GTEST_SKIP() << why;
+    if (geteuid() != 0) SKIP_OR_FAIL_UNDER_CI("giving files to other users needs root");
+    if (std::string why = faults::strace_unusable(); !why.empty()) SKIP_OR_FAIL_UNDER_CI(why);
     const uid_t owner = 65534, node = 65533;
     const gid_t group = 65534;
     testutil::TempDir dir;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "util/required.h"
 #include "util/run_program.h"
 #include "util/temp_dir.h"
 
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 using testutil::run_program;
 using testutil::RunResult;
 
-// Empty when strace can trace here; otherwise why not, for GTEST_SKIP.
+// Empty when strace can trace here; otherwise why not, for SKIP_OR_FAIL_UNDER_CI.
 inline std::string strace_unusable() {
     testutil::TempDir dir;
     RunResult r = run_program({"strace", "-o", (dir / "log").string(), "true"}, dir.path());
@@ -97,6 +98,102 @@ inline std::map<std::string, Occurrences> count_calls(const RewriteCase& c,
         if (!started) ++counts[name].skip;
     }
     return counts;
+}
+
+// The path strace -y shows for the first argument of a traced call, when that is a file
+// descriptor: "fsync(4</d/tmail.tmp>) = 0" gives "/d/tmail.tmp"; otherwise "".
+inline std::string first_fd_path(const std::string& line) {
+    std::size_t at = line.find('(');
+    if (at == std::string::npos) return "";
+    std::size_t digits = line.find_first_not_of("0123456789", at + 1);
+    if (digits == at + 1 || digits == std::string::npos || line[digits] != '<') return "";
+    const std::size_t end = line.find('>', digits);
+    return end == std::string::npos ? "" : line.substr(digits + 1, end - digits - 1);
+}
+
+// The paths strace -y shows for the scratch file `scratch` in the lines of a traced run (openat
+// and linkat traced): its own name in `home`, and the file that was made without a name (or
+// under a name of its own) and then linked to it.
+inline std::set<std::string> scratch_paths(const std::vector<std::string>& lines,
+                                           const std::string& home, const std::string& scratch) {
+    std::set<std::string> paths = {home + "/" + scratch};
+    std::map<std::string, std::string> opened;  // descriptor number -> its path
+    for (const std::string& line : lines) {
+        const std::size_t result = line.rfind(" = ");
+        if (line.starts_with("openat(") && result != std::string::npos) {
+            const std::string fd = line.substr(result + 3);
+            const std::size_t lt = fd.find('<'), gt = fd.find('>');
+            if (lt != std::string::npos && gt != std::string::npos)
+                opened[fd.substr(0, lt)] = fd.substr(lt + 1, gt - lt - 1);
+        }
+        if (!line.starts_with("linkat(") || !line.ends_with(" = 0") ||
+            line.find("\"" + scratch + "\"") == std::string::npos)
+            continue;
+        const std::string proc = "\"/proc/self/fd/";
+        if (const std::size_t at = line.find(proc); at != std::string::npos) {
+            const std::size_t from = at + proc.size();
+            paths.insert(opened[line.substr(from, line.find('"', from) - from)]);
+        } else if (line.find(", \"\",") != std::string::npos) {
+            paths.insert(first_fd_path(line));  // linked by its descriptor
+        } else {
+            const std::size_t open_quote = line.find('"');
+            const std::size_t close_quote = line.find('"', open_quote + 1);
+            paths.insert(home + "/" + line.substr(open_quote + 1, close_quote - open_quote - 1));
+        }
+    }
+    return paths;
+}
+
+// The order of the durable writes in a clean run: the scratch file's last write, then its
+// flush (fsync or fdatasync), then the rename over the file, then the flush of the directory
+// that holds them. Without the first flush a power cut after the rename can leave an empty
+// or short file in place of the old one; without the second the rename itself can be lost.
+inline void expect_flush_order(const RewriteCase& c) {
+    testutil::TempDir dir, logs;
+    c.setup(dir.path());
+    testutil::write_file(dir / c.file, c.old_bytes);
+    std::vector<std::string> argv = {
+        "strace",
+        "-y",
+        "-o",
+        (logs / "log").string(),
+        "-e",
+        "trace=openat,linkat,write,pwrite64,writev,pwritev,pwritev2,fsync,fdatasync,rename,"
+        "renameat,renameat2"};
+    argv.insert(argv.end(), c.command.begin(), c.command.end());
+    RunResult r = run_program(argv, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(testutil::read_file(dir / c.file), c.new_bytes);
+
+    const std::string home = fs::canonical(dir.path()).string();
+    const std::vector<std::string> lines = log_lines(logs / "log");
+    const std::set<std::string> scratch = scratch_paths(lines, home, c.scratch);
+    int last_write = -1, scratch_flush = -1, renamed = -1, directory_flush = -1;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        const std::string& line = lines[i];
+        const std::string call = line.substr(0, line.find('('));
+        const std::string path = first_fd_path(line);
+        const bool flush = call == "fsync" || call == "fdatasync";
+        if (call.starts_with("rename") && line.find("\"" + c.scratch + "\"") != std::string::npos &&
+            line.ends_with(" = 0")) {
+            renamed = i;
+            directory_flush = -1;
+        } else if (renamed < 0 && scratch.count(path) && flush) {
+            scratch_flush = i;
+        } else if (renamed < 0 && scratch.count(path) && call.find("write") != std::string::npos) {
+            last_write = i;
+        } else if (renamed >= 0 && directory_flush < 0 && path == home && flush) {
+            directory_flush = i;
+        }
+    }
+    const std::string trace = testutil::read_file(logs / "log");
+    ASSERT_GE(renamed, 0) << "no rename of " << c.scratch << " over " << c.file << "\n" << trace;
+    ASSERT_GE(last_write, 0) << "no write to " << c.scratch << "\n" << trace;
+    EXPECT_GT(scratch_flush, last_write)
+        << c.scratch << " is not flushed after its last write and before the rename\n"
+        << trace;
+    EXPECT_GT(directory_flush, renamed) << "the directory is not flushed after the rename\n"
+                                        << trace;
 }
 
 inline std::string reason(const char* mode) {
@@ -170,7 +267,7 @@ inline bool inject_once(const RewriteCase& c, const std::string& call, int k,
             << "failure of " << call << " not reported";
         EXPECT_EQ(now, c.new_bytes);
     } else {
-        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.status, 1) << r.err << (r.signal ? strsignal(r.signal) : "");
         const std::string prefix = c.program + ": ";
         const std::string suffix = ": " + reason(mode.c_str()) + "\n";
         EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;

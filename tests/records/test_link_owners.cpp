@@ -11,6 +11,7 @@
 #include "records/record_file.h"
 #include "records/rewrite.h"
 #include "util/temp_dir.h"
+#include "util/required.h"
 
 namespace records {
 namespace {
@@ -22,9 +23,9 @@ using testutil::write_file;
 const std::string refused = "mail.dat: refused: a link owned by another user";
 
 TEST(LinkOwners, FollowedOnlyWhenEachLinkIsOwnedByRootTheUserOrTheFilesOwner) {
-    if (geteuid() != 0) GTEST_SKIP() << "links owned by another user can be made only as root";
+    if (geteuid() != 0) SKIP_OR_FAIL_UNDER_CI("links owned by another user can be made only as root");
     const passwd* nobody = getpwnam("nobody");
-    if (!nobody) GTEST_SKIP() << "no user nobody to own the links";
+    if (!nobody) SKIP_OR_FAIL_UNDER_CI("no user nobody to own the links");
     const uid_t other = nobody->pw_uid;
     struct Case {
         const char* what;

@@ -20,8 +20,7 @@ std::string character(const std::string& name, int id) {
     return testutil::character_bytes(c);
 }
 
-TEST(RemoveFaults, OldFileOrNewFileAtEveryPoint) {
-    if (std::string why = faults::strace_unusable(); !why.empty()) GTEST_SKIP() << why;
+faults::RewriteCase removal() {
     faults::RewriteCase c;
     c.command = {ORVANE_BIN_DIR "/remove_probe", "player.dat", "B"};
     c.program = "remove_probe";
@@ -29,8 +28,23 @@ TEST(RemoveFaults, OldFileOrNewFileAtEveryPoint) {
     c.scratch = "temp.dat";
     c.old_bytes = character("A", 1) + character("B", 2) + character("C", 3) + character("B", 4);
     c.new_bytes = character("A", 1) + character("C", 3);
-    const int points = faults::run_matrix(c, rewrite_calls);
+    return c;
+}
+
+TEST(RemoveFaults, OldFileOrNewFileAtEveryPoint) {
+    if (std::string why = faults::strace_unusable(); !why.empty()) SKIP_OR_FAIL_UNDER_CI(why);
+    const int points = faults::run_matrix(removal(), rewrite_calls);
     std::cout << points << " fault points\n";
+}
+
+// Also with a cut-off record at the end, which is copied last, after the whole ones.
+TEST(RemoveFaults, ScratchFlushedBeforeTheRenameAndTheDirectoryAfter) {
+    if (std::string why = faults::strace_unusable(); !why.empty()) SKIP_OR_FAIL_UNDER_CI(why);
+    faults::RewriteCase c = removal();
+    faults::expect_flush_order(c);
+    c.old_bytes += "cut off";
+    c.new_bytes += "cut off";
+    faults::expect_flush_order(c);
 }
 
 }  // namespace

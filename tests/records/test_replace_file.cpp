@@ -63,8 +63,8 @@ TEST_F(ReplaceFile, FailureLeavesTheOriginalAndNoScratchFile) {
     EXPECT_EQ(read_file(dir / "sysop.dat"), " 20 \r\n");
 }
 
-TEST(ReplaceFaults, OldFileOrNewFileAtEveryPoint) {
-    if (std::string why = faults::strace_unusable(); !why.empty()) GTEST_SKIP() << why;
+// sysop.dat's replacement.
+faults::RewriteCase sysop_file() {
     faults::RewriteCase c;
     c.command = {ORVANE_BIN_DIR "/replace_probe", "sysop.dat", "sysop.tmp", " 25 \r\n"};
     c.program = "replace_probe";
@@ -72,10 +72,20 @@ TEST(ReplaceFaults, OldFileOrNewFileAtEveryPoint) {
     c.scratch = "sysop.tmp";
     c.old_bytes = " 20 \r\n";
     c.new_bytes = " 25 \r\n";
+    return c;
+}
+
+TEST(ReplaceFaults, OldFileOrNewFileAtEveryPoint) {
+    if (std::string why = faults::strace_unusable(); !why.empty()) SKIP_OR_FAIL_UNDER_CI(why);
     const int points =
-        faults::run_matrix(c, {"openat", "read", "write", "fsync", "close", "rename", "fchmod",
-                               "unlink", "newfstatat", "getdents64", "fcntl"});
+        faults::run_matrix(sysop_file(), {"openat", "read", "write", "fsync", "close", "rename",
+                                          "fchmod", "unlink", "newfstatat", "getdents64", "fcntl"});
     std::cout << points << " fault points\n";
+}
+
+TEST(ReplaceFaults, ScratchFlushedBeforeTheRenameAndTheDirectoryAfter) {
+    if (std::string why = faults::strace_unusable(); !why.empty()) SKIP_OR_FAIL_UNDER_CI(why);
+    faults::expect_flush_order(sysop_file());
 }
 
 }  // namespace

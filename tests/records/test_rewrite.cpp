@@ -11,6 +11,7 @@
 #include "records/file.h"
 #include "records/rewrite.h"
 #include "records/testing/seams.h"
+#include "util/required.h"
 #include "util/temp_dir.h"
 
 namespace records {
@@ -197,7 +198,7 @@ TEST_F(RewriteTest, DirectoryFlushFailureReportedAfterRename) {
 // The new file gets the original's owner and group; when it cannot, nothing is replaced and
 // the message says which of the two could not be kept.
 TEST_F(RewriteTest, OwnerKeptOrRewriteRefused) {
-    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    if (geteuid() != 0) SKIP_OR_FAIL_UNDER_CI("giving a file to another user needs root");
     struct Case {
         uid_t uid;
         gid_t gid;

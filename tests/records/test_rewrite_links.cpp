@@ -10,12 +10,15 @@
 #include <unistd.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
 #include <thread>
 
 #include "records/file.h"
 #include "records/record_file.h"
 #include "records/rewrite.h"
 #include "records/testing/seams.h"
+#include "util/required.h"
 #include "util/temp_dir.h"
 
 namespace records {
@@ -134,46 +137,57 @@ TEST_F(RewriteLinks, DirectorySwappedDuringTheRewriteCannotRedirectIt) {
 // A FIFO or a device at mail.dat, or at the end of its link, is refused and left as it was:
 // reading one waits forever or never ends, and a rewrite would put a regular file in its
 // place. Each case runs in a child that an alarm ends should it hang.
-TEST_F(RewriteLinks, FifoOrDeviceAtARecordFileIsRefused) {
-    struct Case {
-        const char* what;
-        bool linked, device, rewrite;
-    };
-    for (const Case& c : {Case{"a FIFO, packed", false, false, true},
-                          Case{"a link to a FIFO, opened to read", true, false, false},
-                          Case{"a link to a device, packed", true, true, true}}) {
-        SCOPED_TRACE(c.what);
-        if (c.device && geteuid() != 0) continue;  // making a device node needs root
-        const fs::path node = c.linked ? outside / "node" : game / "mail.dat";
-        const int made = c.device ? mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3))
-                                  : mkfifo(node.c_str(), 0666);
-        if (made != 0 && c.device && errno == EPERM) continue;  // a container may forbid it
-        ASSERT_EQ(made, 0);
-        if (c.linked) fs::create_symlink(node, game / "mail.dat");
-        pid_t child = fork();
-        if (child == 0) {
-            alarm(5);
-            try {
-                if (c.rewrite)
-                    pack();
-                else
-                    RecordFile("mail.dat", 500, Access::read_only);
-            } catch (const FileError& e) {
-                _exit(std::string(e.what()) == "mail.dat: is not a regular file" ? 0 : 2);
-            }
-            _exit(1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
-        EXPECT_EQ(fs::symlink_status(node).type(),
-                  c.device ? fs::file_type::character : fs::file_type::fifo);
-        EXPECT_FALSE(fs::exists(game / "tmail.tmp"));
-        EXPECT_FALSE(fs::exists(outside / "tmail.tmp"));
-        fs::remove(game / "mail.dat");
-        fs::remove(node);
-    }
+struct NodeCase {
+    const char* name;
+    bool linked, device, rewrite;
+};
+
+void PrintTo(const NodeCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class SpecialFileAtARecordFile : public RewriteLinks,
+                                 public testing::WithParamInterface<NodeCase> {};
+
+TEST_P(SpecialFileAtARecordFile, IsRefused) {
+    const NodeCase& c = GetParam();
+    if (c.device && geteuid() != 0) SKIP_OR_FAIL_UNDER_CI("making a device node needs root");
+    const fs::path node = c.linked ? outside / "node" : game / "mail.dat";
+    const int made =
+        c.device ? mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) : mkfifo(node.c_str(), 0666);
+    if (made != 0 && c.device && errno == EPERM)
+        SKIP_OR_FAIL_UNDER_CI("making a device node is not allowed here, even as root");
+    ASSERT_EQ(made, 0);
+    if (c.linked) fs::create_symlink(node, game / "mail.dat");
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(5);
+        try {
+            if (c.rewrite)
+                pack();
+            else
+                RecordFile("mail.dat", 500, Access::read_only);
+        } catch (const FileError& e) {
+            _exit(std::string(e.what()) == "mail.dat: is not a regular file" ? 0 : 2);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    EXPECT_EQ(fs::symlink_status(node).type(),
+              c.device ? fs::file_type::character : fs::file_type::fifo);
+    EXPECT_FALSE(fs::exists(game / "tmail.tmp"));
+    EXPECT_FALSE(fs::exists(outside / "tmail.tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, SpecialFileAtARecordFile,
+                         testing::Values(NodeCase{"FifoPacked", false, false, true},
+                                         NodeCase{"LinkToFifoOpenedToRead", true, false, false},
+                                         NodeCase{"LinkToDevicePacked", true, true, true}),
+                         [](const testing::TestParamInfo<NodeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Another process appends two messages (one of them deleted) at the last moment, and the tail
 // of the file grows into a whole record: all of it goes through the rule.

@@ -143,7 +143,7 @@ TEST(TidyupProgram, CommandLine) {
             EXPECT_EQ(r.err, "usage: tidyup [--help | --version]\n");
         }
         if (c.args[0] == "--version") {
-            EXPECT_EQ(r.out, "tidyup 2.03\n");
+            EXPECT_EQ(r.out, "tidyup " ORVANE_VERSION "\n");
         }
     }
     EXPECT_TRUE(names(dir.path()).empty()) << "the command line alone touches no file";

@@ -17,8 +17,7 @@ namespace fs = std::filesystem;
 
 using testutil::mail_record;
 
-TEST(TidyupFaults, OldFileOrNewFileAtEveryPoint) {
-    if (std::string why = faults::strace_unusable(); !why.empty()) GTEST_SKIP() << why;
+faults::RewriteCase mail_pack() {
     faults::RewriteCase c;
     c.command = {ORVANE_BIN_DIR "/tidyup"};
     c.program = "tidyup";
@@ -33,18 +32,28 @@ TEST(TidyupFaults, OldFileOrNewFileAtEveryPoint) {
                              std::string(75, 'n'));
     };
     for (int d = 1; d <= 31; ++d) c.others.insert(records::day_file_name(d));
-    const int points =
-        faults::run_matrix(c, {"openat", "read", "write", "fsync", "close", "rename", "fchmod",
-                               "unlink", "newfstatat", "getdents64", "fcntl", "fchown"});
+    return c;
+}
+
+TEST(TidyupFaults, OldFileOrNewFileAtEveryPoint) {
+    if (std::string why = faults::strace_unusable(); !why.empty()) SKIP_OR_FAIL_UNDER_CI(why);
+    const int points = faults::run_matrix(
+        mail_pack(), {"openat", "read", "write", "fsync", "close", "rename", "fchmod", "unlink",
+                      "newfstatat", "getdents64", "fcntl", "fchown"});
     std::cout << points << " fault points\n";
+}
+
+TEST(TidyupFaults, ScratchFlushedBeforeTheRenameAndTheDirectoryAfter) {
+    if (std::string why = faults::strace_unusable(); !why.empty()) SKIP_OR_FAIL_UNDER_CI(why);
+    faults::expect_flush_order(mail_pack());
 }
 
 // A real full disk: a small tmpfs filled up after mail.dat, so the packed copy cannot be written.
 TEST(TidyupFaults, RealFullDisk) {
-    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    if (geteuid() != 0) SKIP_OR_FAIL_UNDER_CI("mounting a small tmpfs needs root");
     testutil::TempDir dir;
     if (mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=512k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << strerror(errno);
+        SKIP_OR_FAIL_UNDER_CI(std::string("cannot mount a tmpfs here: ") + strerror(errno));
     std::string old_bytes;
     for (int i = 0; i < 300; ++i) old_bytes += mail_record("ANN", i % 10 ? "BOB" : "", 'x');
     testutil::write_file(dir / "mail.dat", old_bytes);

@@ -11,6 +11,7 @@
 #include "util/processes.h"
 #include "util/run_program.h"
 #include "util/temp_dir.h"
+#include "util/required.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST(TidyupRun, ADirectoryNamedLikeADayFileStopsNothingElse) {
 // are the user's. In a directory of root's it stays root.
 TEST(TidyupRun, AsRootRunsAsTheOwnerOfTheGameDirectory) {
     const auto user = nobody();
-    if (!user) GTEST_SKIP() << "needs root and a user named nobody";
+    if (!user) SKIP_OR_FAIL_UNDER_CI("needs root and a user named nobody");
     for (bool owned_by_user : {true, false}) {
         SCOPED_TRACE(owned_by_user ? "the board's directory" : "root's directory");
         testutil::TempDir dir;
@@ -82,7 +83,7 @@ TEST(TidyupRun, AsRootRunsAsTheOwnerOfTheGameDirectory) {
 // file untouched; mail shared over a link of nobody's to nobody's file is packed, the link kept.
 TEST(TidyupRun, LinksFollowedOnlyByTheOwnerRule) {
     const auto user = nobody();
-    if (!user) GTEST_SKIP() << "needs root (to own links as another user) and a user nobody";
+    if (!user) SKIP_OR_FAIL_UNDER_CI("needs root (to own links as another user) and a user nobody");
     testutil::TempDir dir, outside;
     write_file(outside / "secret", old_mail);
     ASSERT_EQ(chmod((outside / "secret").c_str(), 0600), 0);
@@ -117,7 +118,7 @@ TEST(TidyupRun, TwoRunsOnAReadOnlyMailFileBothRefuseIt) {
     ASSERT_EQ(chmod((dir / "mail.dat").c_str(), 0444), 0);
     if (geteuid() == 0) {
         const auto user = nobody();
-        if (!user) GTEST_SKIP() << "as root, needs a user nobody to own the game directory";
+        if (!user) SKIP_OR_FAIL_UNDER_CI("as root, needs a user nobody to own the game directory");
         for (const fs::path& p : {dir.path(), dir / "mail.dat"})
             ASSERT_EQ(chown(p.c_str(), user->first, user->second), 0);
     }

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +74,9 @@ PtyProcess::PtyProcess(const PtyOptions& options) {
     if (pid_ < 0) fail("fork");
     if (pid_ == 0) {
         setsid();
+        // Where ptrace is limited to a process's ancestors (Yama), a test's strace may still
+        // attach to count the program's calls.
+        prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
         int tty = open(slave_name.c_str(), O_RDWR);
         if (tty < 0) _exit(126);
         ioctl(tty, TIOCSCTTY, 0);

@@ -1,5 +1,6 @@
 #include "util/run_program.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -31,7 +32,11 @@ RunResult run_program(const std::vector<std::string>& argv, const std::filesyste
     }
     RunResult result;
     int wstatus = 0;
-    if (pid < 0 || waitpid(pid, &wstatus, 0) != pid) return result;
+    if (pid < 0) return result;
+    pid_t done;
+    while ((done = waitpid(pid, &wstatus, 0)) < 0 && errno == EINTR) {
+    }
+    if (done != pid) return result;
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
     if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
     result.out = read_file(out_path);

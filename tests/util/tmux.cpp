@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -18,7 +20,10 @@ extern char** environ;
 namespace testutil {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int pane_rows = 25;
+constexpr std::chrono::seconds command_deadline = 20s;
 constexpr int pane_cols = 80;
 
 struct Result {
@@ -96,16 +101,29 @@ Result run(const std::vector<std::string>& argv) {
             }
         }
     };
+    // A tmux command answers at once; one that hangs (a wedged server) is killed at the
+    // deadline, which leaves room for a loaded machine of two cores.
+    const auto deadline = std::chrono::steady_clock::now() + command_deadline;
     int wstatus = 0;
+    bool timed_out = false;
     for (;;) {
         poll(fds, 2, 10);
         drain();
         pid_t done = waitpid(pid, &wstatus, WNOHANG);
         if (done == pid || (done < 0 && errno != EINTR)) break;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            timed_out = true;
+            break;
+        }
     }
     drain();
     for (auto& f : fds)
         if (f.fd >= 0) close(f.fd);
+    if (timed_out)
+        throw std::runtime_error(argv[0] + " did not finish within " +
+                                 std::to_string(command_deadline.count()) + " s: " + result.err);
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
     return result;
 }
@@ -301,7 +319,11 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, const std::filesy
 }
 
 TmuxSession::~TmuxSession() {
-    tmux({"kill-server"}, false);
+    try {
+        tmux({"kill-server"}, false);
+    } catch (const std::exception&) {
+        // The server did not answer even the kill in time: nothing more to do from here.
+    }
 }
 
 std::string TmuxSession::tmux(std::vector<std::string> args, bool check) {
