@@ -209,6 +209,24 @@ void remove_handlers() {
     sigaction(SIGWINCH, &previous_winch, nullptr);
 }
 
+// While it lives, a write to a reader that is gone fails instead of ending the program by
+// SIGPIPE.
+class PipeSignalIgnored {
+  public:
+    PipeSignalIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &previous_);
+    }
+    ~PipeSignalIgnored() { sigaction(SIGPIPE, &previous_, nullptr); }
+    PipeSignalIgnored(const PipeSignalIgnored&) = delete;
+    PipeSignalIgnored& operator=(const PipeSignalIgnored&) = delete;
+
+  private:
+    struct sigaction previous_ {};
+};
+
 [[noreturn]] void fail(const char* what) {
     throw std::runtime_error(std::string(what) + ": " + strerror(errno));
 }
@@ -262,19 +280,13 @@ void Terminal::restore() {
     restored_ = true;
     if (hung_up) waits_stopped_ = true;  // a hang-up after the last key wait
     if (drawn_) {
-        // A caller on a connection that is gone must not make the farewell end the program
-        // by SIGPIPE: the write just fails.
-        struct sigaction ignore {
-        }, previous_pipe{};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGPIPE, &ignore, &previous_pipe);
+        // A caller on a connection that is gone must not make the farewell end the program.
+        const PipeSignalIgnored pipe_signal_ignored;
         try {
             write_all(farewell, std::chrono::steady_clock::now() + farewell_wait);
         } catch (const std::exception&) {
             // The terminal is gone or not reading; there is no one left to tidy up for.
         }
-        sigaction(SIGPIPE, &previous_pipe, nullptr);
     }
     signal_drawn = 0;
     // Without waiting for the output to drain: a stalled line must not hold up the end.
@@ -443,12 +455,7 @@ unsigned char Terminal::next_key() {
 }
 
 void write_at_once(int fd, std::string_view text) {
-    // A reader that is gone must not end the program by SIGPIPE: the write just fails.
-    struct sigaction ignore {
-    }, previous_pipe{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &previous_pipe);
+    const PipeSignalIgnored pipe_signal_ignored;
     const int flags = fcntl(fd, F_GETFL);
     size_t done = 0;
     while (done < text.size()) {
@@ -460,7 +467,6 @@ void write_at_once(int fd, std::string_view text) {
         else
             break;  // no room, or no reader: dropped
     }
-    sigaction(SIGPIPE, &previous_pipe, nullptr);
 }
 
 }  // namespace kit

@@ -53,11 +53,11 @@ class Terminal : public KeySource {
     // present(), at most about every 100 ms: for progress drawn during long work.
     void present_if_due() override;
     // Presents, then waits for the next byte of a key (kit::read_key puts a key together).
-    // Throws EndOfInput when the input ends or the terminal goes away, and, with
-    // HangUp::ends_the_input or an idle limit, when the caller is gone: a hang-up signal
-    // (even one that came before the wait) or the idle limit passed without a byte; then
-    // waits are stopped, as by stop_waiting(). Any byte restarts the idle limit, bytes of
-    // keys no screen takes too.
+    // Throws EndOfInput when the input ends or the terminal goes away; with
+    // HangUp::ends_the_input also on a hang-up signal (even one that came before the wait),
+    // and with an idle limit when it passes without a byte. Any byte restarts the limit,
+    // bytes of keys no screen takes too. A caller who is gone so (ends_the_input, or the
+    // idle limit) stops the waits, as stop_waiting() does.
     unsigned char next_key() override;
     // Colours reset, cursor shown and on the last row, settings put back, then the signal
     // handlers removed. Idempotent. The farewell waits at most a second for room, and not at
