@@ -1,4 +1,6 @@
-// Terminal: termios, signals, poll and read, and one write per frame.
+// Terminal: termios, signals, poll and read, and one write per frame. The signal handlers
+// reach the waits through a pipe (a byte written in the handler), so a wait that begins just
+// after a signal still sees it.
 #include "kit/terminal.h"
 
 #include <errno.h>
@@ -34,6 +36,29 @@ termios signal_raw{};
 volatile sig_atomic_t signal_raw_on = 0;
 volatile sig_atomic_t signal_drawn = 0;
 volatile sig_atomic_t redraw_wanted = 0;
+volatile sig_atomic_t hung_up = 0;  // a hang-up signal came, with HangUp::ends_the_input
+int wake_pipe[2] = {-1, -1};        // written by the handlers, read by the waits
+
+// Tells the waits that a signal came. The pipe does not block: when it is full, a byte is
+// already waiting.
+void wake_the_waits() {
+    const char byte = 1;
+    ssize_t ignored = write(wake_pipe[1], &byte, 1);
+    (void)ignored;
+}
+
+// Reads what the handlers wrote; what they asked for is in the flags.
+void take_wakes() {
+    char bytes[64];
+    while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+// The signals of a caller who is gone. SIGPIPE too: output to a caller whose connection is
+// gone fails, and that failure ends the visit.
+bool is_hang_up(int sig) {
+    return sig == SIGHUP || sig == SIGTERM || sig == SIGINT || sig == SIGPIPE;
+}
 
 // Every signal ends the process by default but these: they stop it (SIGTSTP has a handler
 // of its own), continue it, are ignored, or cannot be caught. The keyboard must not stay raw
@@ -55,7 +80,7 @@ bool ends_the_process(int sig) {
             return true;
     }
 }
-struct sigaction previous_fatal[NSIG];
+struct sigaction previous_action[NSIG];
 struct sigaction previous_tstp;
 struct sigaction previous_winch;
 bool installed[NSIG] = {};
@@ -98,7 +123,7 @@ void on_fatal_signal(int sig) {
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
-    if (sig > 0 && sig < NSIG && installed[sig]) fallback = previous_fatal[sig];
+    if (sig > 0 && sig < NSIG && installed[sig]) fallback = previous_action[sig];
     sigaction(sig, &fallback, nullptr);
     raise(sig);  // delivered with that action once this handler returns
     errno = saved_errno;
@@ -125,11 +150,23 @@ void on_stop_signal(int) {
     if (flags >= 0) fcntl(signal_out_fd, F_SETFL, flags);  // as the interrupted write had it
     if (signal_raw_on) tcsetattr(signal_in_fd, TCSANOW, &signal_raw);
     redraw_wanted = 1;
+    wake_the_waits();
     errno = saved_errno;
 }
 
 void on_resize(int) {
+    const int saved_errno = errno;
     redraw_wanted = 1;
+    wake_the_waits();
+    errno = saved_errno;
+}
+
+// The caller is gone: the waits end and the visit ends as on the end of input.
+void on_hang_up(int) {
+    const int saved_errno = errno;
+    hung_up = 1;
+    wake_the_waits();
+    errno = saved_errno;
 }
 
 // False when the signal is ignored (e.g. SIGHUP under nohup stays ignored) or is one the C
@@ -140,17 +177,21 @@ bool install(int sig, void (*handler)(int), struct sigaction* previous, const si
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_mask = mask;
-    action.sa_flags = 0;  // no SA_RESTART: a wait is interrupted and sees the redraw flag
+    action.sa_flags = 0;
     return sigaction(sig, &action, previous) == 0;
 }
 
-void install_handlers() {
+void install_handlers(HangUp hang_up) {
     sigset_t all, none;
     sigfillset(&all);  // one fatal signal is handled whole before any other
     sigemptyset(&none);
-    for (int sig = 1; sig < NSIG; ++sig)
-        if (ends_the_process(sig))
-            installed[sig] = install(sig, on_fatal_signal, &previous_fatal[sig], all);
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (!ends_the_process(sig)) continue;
+        if (hang_up == HangUp::ends_the_input && is_hang_up(sig))
+            installed[sig] = install(sig, on_hang_up, &previous_action[sig], none);
+        else
+            installed[sig] = install(sig, on_fatal_signal, &previous_action[sig], all);
+    }
     tstp_installed = install(SIGTSTP, on_stop_signal, &previous_tstp, none);
     struct sigaction resize {};
     resize.sa_handler = on_resize;
@@ -160,13 +201,31 @@ void install_handlers() {
 
 void remove_handlers() {
     for (int sig = 1; sig < NSIG; ++sig) {
-        if (installed[sig]) sigaction(sig, &previous_fatal[sig], nullptr);
+        if (installed[sig]) sigaction(sig, &previous_action[sig], nullptr);
         installed[sig] = false;
     }
     if (tstp_installed) sigaction(SIGTSTP, &previous_tstp, nullptr);
     tstp_installed = false;
     sigaction(SIGWINCH, &previous_winch, nullptr);
 }
+
+// While it lives, a write to a reader that is gone fails instead of ending the program by
+// SIGPIPE.
+class PipeSignalIgnored {
+  public:
+    PipeSignalIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &previous_);
+    }
+    ~PipeSignalIgnored() { sigaction(SIGPIPE, &previous_, nullptr); }
+    PipeSignalIgnored(const PipeSignalIgnored&) = delete;
+    PipeSignalIgnored& operator=(const PipeSignalIgnored&) = delete;
+
+  private:
+    struct sigaction previous_ {};
+};
 
 [[noreturn]] void fail(const char* what) {
     throw std::runtime_error(std::string(what) + ": " + strerror(errno));
@@ -175,28 +234,41 @@ void remove_handlers() {
 }  // namespace
 
 Terminal::Terminal(int in_fd, int out_fd, Charset charset, const Screen& model,
-                   ControlKeys control_keys)
-    : in_fd_(in_fd), out_fd_(out_fd), charset_(charset), model_(model), decoder_(charset) {
+                   TerminalSettings settings)
+    : in_fd_(in_fd),
+      out_fd_(out_fd),
+      charset_(charset),
+      model_(model),
+      settings_(settings),
+      decoder_(charset) {
+    if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) fail("pipe");
+    hung_up = 0;
+    redraw_wanted = 0;
     out_flags_ = fcntl(out_fd, F_GETFL);
     signal_in_fd = in_fd;
     signal_out_fd = out_fd;
     signal_out_flags = out_flags_;
-    if (isatty(in_fd) && tcgetattr(in_fd, &saved_) == 0) {
-        termios raw = saved_;
+    const bool terminal = isatty(in_fd) && tcgetattr(in_fd, &saved_) == 0;
+    termios raw = saved_;
+    if (terminal) {
         raw.c_lflag &= ~(ECHO | ICANON | IEXTEN);
-        if (control_keys == ControlKeys::keys) raw.c_lflag &= ~ISIG;
+        if (settings.control_keys == ControlKeys::keys) raw.c_lflag &= ~ISIG;
         // IXON off: Ctrl-S and Ctrl-Q are keys, not a freeze of all output.
         raw.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP | IXON);
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
         signal_saved = saved_;
         signal_raw = raw;
-        if (tcsetattr(in_fd, TCSANOW, &raw) == 0) {
-            raw_ = true;
-            signal_raw_on = 1;
-        }
     }
-    install_handlers();
+    // The handlers first, so that from the moment the keyboard is raw a signal puts it back.
+    install_handlers(settings.hang_up);
+    if (terminal) {
+        signal_raw_on = 1;  // before the change: a signal in the middle of it puts it back
+        if (tcsetattr(in_fd, TCSANOW, &raw) == 0)
+            raw_ = true;
+        else
+            signal_raw_on = 0;
+    }
 }
 
 Terminal::~Terminal() {
@@ -206,20 +278,15 @@ Terminal::~Terminal() {
 void Terminal::restore() {
     if (restored_) return;
     restored_ = true;
+    if (hung_up) waits_stopped_ = true;  // a hang-up after the last key wait
     if (drawn_) {
-        // A caller on a connection that is gone must not make the farewell end the program
-        // by SIGPIPE: the write just fails.
-        struct sigaction ignore {
-        }, previous_pipe{};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGPIPE, &ignore, &previous_pipe);
+        // A caller on a connection that is gone must not make the farewell end the program.
+        const PipeSignalIgnored pipe_signal_ignored;
         try {
             write_all(farewell, std::chrono::steady_clock::now() + farewell_wait);
         } catch (const std::exception&) {
             // The terminal is gone or not reading; there is no one left to tidy up for.
         }
-        sigaction(SIGPIPE, &previous_pipe, nullptr);
     }
     signal_drawn = 0;
     // Without waiting for the output to drain: a stalled line must not hold up the end.
@@ -230,6 +297,9 @@ void Terminal::restore() {
     raw_ = false;
     // Only now: a signal during the farewell still finds the settings put back.
     remove_handlers();
+    close(wake_pipe[0]);
+    close(wake_pipe[1]);
+    wake_pipe[0] = wake_pipe[1] = -1;
 }
 
 void Terminal::set_wake_fd(int fd) {
@@ -247,20 +317,27 @@ void Terminal::stop_waiting() {
 bool Terminal::wait_for_room(std::chrono::steady_clock::time_point deadline) {
     using clock = std::chrono::steady_clock;
     for (;;) {
-        if (waits_stopped_) return false;
+        if (waits_stopped_ || hung_up) return false;
         int wait_ms = -1;
         if (deadline != clock::time_point::max()) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now());
             if (left.count() <= 0) return false;
             wait_ms = static_cast<int>(std::min<long long>(left.count(), 60'000));
         }
-        pollfd fds[2] = {{out_fd_, POLLOUT, 0}, {wake_fd_, POLLIN, 0}};
-        const int ready = poll(fds, wake_fd_ >= 0 ? 2 : 1, wait_ms);
+        // A negative descriptor (no wake descriptor) is passed over by poll.
+        pollfd fds[3] = {{out_fd_, POLLOUT, 0}, {wake_pipe[0], POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+        const int ready = poll(fds, 3, wait_ms);
         if (ready < 0) {
-            if (errno == EINTR) continue;  // a resize, a return from Ctrl-Z: wait on
+            if (errno == EINTR) continue;
             fail("terminal");
         }
-        if (wake_fd_ >= 0 && fds[1].revents) return false;
+        if (fds[2].revents) return false;
+        if (fds[1].revents) {
+            // A hang-up ends the wait; a resize or a return from Ctrl-Z waits on, and the
+            // redraw follows this frame.
+            take_wakes();
+            continue;
+        }
         if (fds[0].revents) return true;  // room, or a failure the write will report
     }
 }
@@ -296,7 +373,7 @@ void Terminal::present() {
     drawn_ = true;
     signal_drawn = 1;
     try {
-        write_all(bytes, output_deadline_);
+        write_all(bytes, std::min(output_deadline_, idle_deadline_));
     } catch (...) {
         shown_.known = false;  // part of it may have been shown
         throw;
@@ -311,40 +388,85 @@ void Terminal::present_if_due() {
 
 bool Terminal::read_more() {
     char buffer[256];
-    for (;;) {
-        ssize_t n = read(in_fd_, buffer, sizeof buffer);
-        if (n > 0) {
-            decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), keys_);
-            return true;
-        }
-        if (n == 0) return false;
-        if (errno == EINTR || errno == EAGAIN) return true;
-        if (errno == EIO) return false;  // the terminal hung up
-        fail("keyboard");
+    const ssize_t n = read(in_fd_, buffer, sizeof buffer);
+    if (n > 0) {
+        if (settings_.idle_limit.count() > 0)
+            idle_deadline_ = std::chrono::steady_clock::now() + settings_.idle_limit;
+        decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), keys_);
+        return true;
     }
+    if (n == 0) return false;
+    if (errno == EINTR || errno == EAGAIN) return true;
+    if (errno == EIO) return false;  // the terminal hung up
+    // A caller's line that fails in any way (a connection reset): the caller is gone.
+    if (settings_.hang_up == HangUp::ends_the_input) return false;
+    fail("keyboard");
+}
+
+void Terminal::gone() {
+    waits_stopped_ = true;
+    throw EndOfInput();
 }
 
 unsigned char Terminal::next_key() {
+    using clock = std::chrono::steady_clock;
+    if (hung_up) gone();
+    // The limit also runs while the caller does not take the screen: present() waits for
+    // room only until it passes.
+    const auto idle = settings_.idle_limit;
+    if (idle.count() > 0) idle_deadline_ = clock::now() + idle;
     present();
     while (keys_.empty()) {
-        if (input_ended_) throw EndOfInput();
+        if (input_ended_) {
+            if (settings_.hang_up == HangUp::ends_the_input) gone();
+            throw EndOfInput();
+        }
+        take_wakes();
+        if (hung_up) gone();
         if (redraw_wanted) present();
-        pollfd in{in_fd_, POLLIN, 0};
-        int ready = poll(&in, 1, decoder_.pending() ? escape_wait_ms : -1);
+        int wait_ms = -1;
+        if (decoder_.pending()) {
+            wait_ms = escape_wait_ms;
+        } else if (idle.count() > 0) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(idle_deadline_ - clock::now());
+            if (left.count() <= 0) gone();  // idle too long: as a hang-up
+            wait_ms = static_cast<int>(std::min<long long>(left.count(), 60'000));
+        }
+        pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+        const int ready = poll(fds, 2, wait_ms);
         if (ready < 0) {
             if (errno == EINTR) continue;
             fail("keyboard");
         }
-        if (ready == 0) {
+        if (fds[1].revents) continue;  // a signal: what it asks for is done above
+        if (fds[0].revents) {
+            if (!read_more()) {
+                decoder_.timeout(keys_);  // a lone ESC at the very end is still a key
+                input_ended_ = true;
+            }
+        } else if (ready == 0 && decoder_.pending()) {
             decoder_.timeout(keys_);
-        } else if (!read_more()) {
-            decoder_.timeout(keys_);  // a lone ESC at the very end is still a key
-            input_ended_ = true;
         }
     }
-    unsigned char key = static_cast<unsigned char>(keys_.front());
+    const unsigned char key = static_cast<unsigned char>(keys_.front());
     keys_.erase(0, 1);
     return key;
+}
+
+void write_at_once(int fd, std::string_view text) {
+    const PipeSignalIgnored pipe_signal_ignored;
+    const int flags = fcntl(fd, F_GETFL);
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write_now(fd, flags, text.data() + done, text.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;  // no room, or no reader: dropped
+    }
 }
 
 }  // namespace kit

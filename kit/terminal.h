@@ -2,6 +2,8 @@
 // as the differences from what the terminal shows, keys through the decoder. Restored on
 // every way out: restore() or the destructor, and every signal whose default action ends the
 // process (the handler puts the settings back and then dies of the signal as before).
+// One key wait serves both programs: it redraws after a resize or a return from Ctrl-Z, and
+// for a caller it also ends on a hang-up signal or the idle limit, as on the end of input.
 // No write ever blocks: a caller whose side stops reading holds up a frame only in a wait
 // that a hang-up or a deadline ends, and the farewell goes out without waiting or not at all.
 #pragma once
@@ -24,11 +26,24 @@ namespace kit {
 // of caretaker), or keys like any other (a caller's, who must not end a visit by them).
 enum class ControlKeys { signals, keys };
 
+// What SIGHUP, SIGTERM, SIGINT and SIGPIPE do: end the program as the other signals do (the
+// sysop's editor), or end the input (a caller's visit, which must hand the character back).
+enum class HangUp { ends_the_program, ends_the_input };
+
+// Whose keys the terminal takes. The defaults are the sysop's.
+struct TerminalSettings {
+    ControlKeys control_keys = ControlKeys::signals;
+    HangUp hang_up = HangUp::ends_the_program;
+    // No byte from the keyboard for this long in a key wait (0: no limit) ends the input.
+    std::chrono::seconds idle_limit{0};
+};
+
 class Terminal : public KeySource {
   public:
-    // Raw mode on in_fd when it is a terminal; keys read as they come when it is not.
+    // Raw mode on in_fd when it is a terminal; keys read as they come when it is not. The
+    // signal handlers are in place before the keyboard goes raw.
     Terminal(int in_fd, int out_fd, Charset charset, const Screen& model,
-             ControlKeys control_keys = ControlKeys::signals);
+             TerminalSettings settings = {});
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -37,32 +52,44 @@ class Terminal : public KeySource {
     void present();
     // present(), at most about every 100 ms: for progress drawn during long work.
     void present_if_due() override;
-    // Presents, then waits for one key. Throws EndOfInput when the input ends or the
-    // terminal goes away.
+    // Presents, then waits for the next byte of a key (kit::read_key puts a key together).
+    // Throws EndOfInput when the input ends or the terminal goes away; with
+    // HangUp::ends_the_input also on a hang-up signal (even one that came before the wait),
+    // and with an idle limit when it passes without a byte. Any byte restarts the limit,
+    // bytes of keys no screen takes too. A caller who is gone so (ends_the_input, or the
+    // idle limit) stops the waits, as stop_waiting() does.
     unsigned char next_key() override;
-    // Colours reset, cursor shown and on the last row, settings as before. Idempotent.
-    // The farewell waits at most a second for room, and not at all once waits are stopped.
+    // Colours reset, cursor shown and on the last row, settings put back, then the signal
+    // handlers removed. Idempotent. The farewell waits at most a second for room, and not at
+    // all once waits are stopped or a hang-up came.
     void restore();
 
     // Waits for room in the output. A frame the terminal cannot take at once is written as
-    // room comes; the wait ends, and present() throws EndOfInput, when `fd` turns readable
-    // (-1: no such descriptor) or the deadline passes, and waits are stopped from then on.
+    // room comes; the wait ends, and present() throws EndOfInput, on a hang-up signal (with
+    // HangUp::ends_the_input), when `fd` turns readable (-1: no such descriptor) or when the
+    // deadline passes, and waits are stopped from then on. With an idle limit the wait also
+    // ends when the limit of the current (or last) key wait passes.
     void set_wake_fd(int fd);
     void set_output_deadline(std::chrono::steady_clock::time_point deadline);
     // The caller is gone: from now on nothing waits for room in the output; what the terminal
     // does not take at once is dropped (and present() throws EndOfInput).
     void stop_waiting();
+    // True once waits are stopped: by stop_waiting(), a wait cut short, the caller gone.
+    bool waits_stopped() const { return waits_stopped_; }
 
   private:
     // All of `bytes`, waiting for room until `deadline`; EndOfInput when cut short.
     void write_all(std::string_view bytes, std::chrono::steady_clock::time_point deadline);
     bool wait_for_room(std::chrono::steady_clock::time_point deadline);
     bool read_more();  // false at end of input
+    // The caller is gone: no more waits for the output, and the key wait ends.
+    [[noreturn]] void gone();
 
     int in_fd_;
     int out_fd_;
     Charset charset_;
     const Screen& model_;
+    TerminalSettings settings_;
     KeyDecoder decoder_;
     Shown shown_;
     std::string keys_;  // decoded, not yet taken
@@ -75,8 +102,15 @@ class Terminal : public KeySource {
     int wake_fd_ = -1;
     std::chrono::steady_clock::time_point output_deadline_ =
         std::chrono::steady_clock::time_point::max();
+    // The idle limit's end in the current (or last) key wait; max without a limit.
+    std::chrono::steady_clock::time_point idle_deadline_ =
+        std::chrono::steady_clock::time_point::max();
     termios saved_{};
     std::chrono::steady_clock::time_point last_present_{};
 };
+
+// Writes text to fd (stderr after restore(), which may be the same stalled terminal) only as
+// far as fd takes it at once, never waiting: for messages after the caller is gone.
+void write_at_once(int fd, std::string_view text);
 
 }  // namespace kit

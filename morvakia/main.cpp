@@ -41,12 +41,9 @@ Ending without_character(const std::string& why, int status) {
     return ending;
 }
 
-// The keys are the caller's from the start, so a hang-up or SIGTERM at any moment ends the
-// visit as a hang-up does.
-Ending run(kit::Terminal& terminal, kit::Charset charset) {
-    morvakia::DoorKeys keys(terminal, STDIN_FILENO, charset,
-                            morvakia::idle_limit_from_environment());
-
+// The terminal takes the caller's keys from the start, so a hang-up or SIGTERM at any moment
+// ends the visit as a hang-up does.
+Ending run(kit::Terminal& terminal) {
     // As soon as the character is found it goes into pl2.dat as loaded, so that whatever ends
     // the run later, pl2.dat holds this caller's own character.
     morvakia::FixedStateRandom random;
@@ -75,7 +72,7 @@ Ending run(kit::Terminal& terminal, kit::Charset charset) {
     }
 
     Ending ending;
-    kit::set_key_source(&keys);
+    kit::set_key_source(&terminal);
     try {
         morvakia::play_visit(*player, random, maps);
     } catch (const std::exception& e) {
@@ -110,24 +107,31 @@ int main(int argc, char** argv) {
     // start the module again once the setting is mended.
     kit::Charset charset{};
     Ending ending;
+    bool caller_gone = false;
     try {
         charset = kit::charset_from_environment();
     } catch (const kit::BadCharsetSetting& e) {
         ending = without_character(e.what(), 2);
     }
     if (ending.messages.empty()) {
-        // Raw at once: the caller's Ctrl-C, Ctrl-\ and Ctrl-Z are keys, never signals, so a
-        // visit ends only by its own choices, a hang-up, the idle limit or the system's signal.
+        // Raw at once, with the caller's keys.
         kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen,
-                               kit::ControlKeys::keys);
+                               morvakia::door_keys(morvakia::idle_limit_from_environment()));
         try {
-            ending = run(terminal, charset);
+            ending = run(terminal);
         } catch (const std::exception& e) {
             ending = {1, {e.what()}};
         }
         terminal.restore();
+        caller_gone = terminal.waits_stopped();
     }
-    for (const std::string& message : ending.messages)
-        std::fprintf(stderr, "morvakia: %s\n", message.c_str());
+    // stderr may be the caller's stalled line: once the caller is gone, nothing waits for it.
+    for (const std::string& message : ending.messages) {
+        const std::string line = "morvakia: " + message + "\n";
+        if (caller_gone)
+            kit::write_at_once(STDERR_FILENO, line);
+        else
+            std::fputs(line.c_str(), stderr);
+    }
     return ending.status;
 }

@@ -317,12 +317,14 @@ class StalledCaller : public Module {
         hand_off(player);
     }
 
-    std::unique_ptr<testutil::PtyProcess> start_stalled(std::vector<std::string> env = {}) {
+    std::unique_ptr<testutil::PtyProcess> start_stalled(std::vector<std::string> env = {},
+                                                        bool stderr_on_terminal = false) {
         testutil::PtyOptions options;
         options.cwd = dir.path();
         options.argv = {morvakia};
         options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm"};
         options.env.insert(options.env.end(), env.begin(), env.end());
+        options.stderr_pipe = !stderr_on_terminal;
         auto p = std::make_unique<testutil::PtyProcess>(options);
         EXPECT_TRUE(p->read_until("accept the mission", 5s));
         offered = std::chrono::steady_clock::now();
@@ -359,6 +361,24 @@ TEST_F(StalledCaller, HangUpAndTerminateEndItWithinASecond) {
         EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1s);
         expect_handed_back(*p, status);
     }
+}
+
+// The hand-back fails after the hang-up (pl2.tmp is in the way as a directory), and stderr is
+// the same stalled terminal: the message goes out only as far as the terminal takes it at once,
+// and the module ends with status 1 all the same, pl2.dat as it was first written.
+TEST_F(StalledCaller, AnErrorAfterAHangUpIsNotWaitedFor) {
+    auto p = start_stalled({}, true);
+    std::filesystem::create_directory(dir / "pl2.tmp");
+    const auto signalled = std::chrono::steady_clock::now();
+    p->signal(SIGHUP);
+    const auto status = p->wait(5s);
+    ASSERT_TRUE(status) << "held up by its message";
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1s);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    Character c = player;
+    c.status = 0;
+    EXPECT_EQ(read_file(dir / "pl2.dat"), c.encode());
+    EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
 }
 
 TEST_F(StalledCaller, IdleLimitEndsItWhileTheScreenWaits) {

@@ -1,6 +1,7 @@
 // A tiny program on the real terminal for the fault tests: draws a picture, reads keys
 // until "q", then prints the key codes it got. "--fail" ends with a file error after the
-// first key wait, as a missing screen file would.
+// first key wait, as a missing screen file would. "--caller" takes the keys with a caller's
+// settings (control keys as keys, hang-up signals as the end of the input).
 #include <unistd.h>
 
 #include <cstring>
@@ -25,7 +26,11 @@ void draw(const std::string& text, int row, int fg, int bg) {
 
 int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
-    kit::Terminal terminal(0, 1, kit::charset_from_environment(), model);
+    const kit::TerminalSettings settings =
+        mode == "--caller"
+            ? kit::TerminalSettings{kit::ControlKeys::keys, kit::HangUp::ends_the_input}
+            : kit::TerminalSettings{};
+    kit::Terminal terminal(0, 1, kit::charset_from_environment(), model, settings);
     std::string keys;
     try {
         draw("terminal probe", 1, 14, 1);

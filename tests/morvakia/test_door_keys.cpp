@@ -89,9 +89,8 @@ class Keys : public testing::Test {
 TEST_F(Keys, SwallowedKeysRestartTheIdleWait) {
     // Page Down is no key of the module (its key wait passes over it), but the caller is there.
     send_later({{700ms, "\x1b[6~"}, {700ms, "N"}});
-    kit::Terminal terminal(in[0], out, kit::Charset::utf8, kit::screen);
-    morvakia::DoorKeys keys(terminal, in[0], kit::Charset::utf8, 1s);
-    kit::set_key_source(&keys);
+    kit::Terminal terminal(in[0], out, kit::Charset::utf8, kit::screen, morvakia::door_keys(1s));
+    kit::set_key_source(&terminal);
     EXPECT_EQ(kit::wait_key(), 'N');
     kit::set_key_source(nullptr);
 }
@@ -99,10 +98,9 @@ TEST_F(Keys, SwallowedKeysRestartTheIdleWait) {
 TEST_F(Keys, AVeryLongIdleLimitStillWaits) {
     Environment env("ORVANE_IDLE_SECONDS", "10000000000");  // about 317 years
     send_later({{200ms, "N"}});
-    kit::Terminal terminal(in[0], out, kit::Charset::utf8, kit::screen);
-    morvakia::DoorKeys keys(terminal, in[0], kit::Charset::utf8,
-                            morvakia::idle_limit_from_environment());
-    EXPECT_EQ(keys.next_key(), 'N');
+    kit::Terminal terminal(in[0], out, kit::Charset::utf8, kit::screen,
+                           morvakia::door_keys(morvakia::idle_limit_from_environment()));
+    EXPECT_EQ(terminal.next_key(), 'N');
 }
 
 // A caller on a network connection that is reset: the next screen cannot be sent, and the
@@ -122,9 +120,9 @@ TEST(ResetConnection, HandsTheCharacterBack) {
     records::Character player = testutil::sample_character();
     {
         kit::screen = kit::Screen{};
-        kit::Terminal terminal(caller, caller, kit::Charset::utf8, kit::screen);
-        morvakia::DoorKeys keys(terminal, caller, kit::Charset::utf8, 5s);
-        kit::set_key_source(&keys);
+        kit::Terminal terminal(caller, caller, kit::Charset::utf8, kit::screen,
+                               morvakia::door_keys(5s));
+        kit::set_key_source(&terminal);
         testutil::ScriptedRandom random({0, 0, 0, 0.99});  // the mission; then the offer
         EXPECT_NO_THROW(morvakia::play_visit(player, random, morvakia::Maps{}));
         kit::set_key_source(nullptr);
