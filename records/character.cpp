@@ -5,25 +5,14 @@
 namespace records {
 namespace {
 
-struct TextField {
-    std::size_t offset;
-    std::size_t width;
-    std::string Character::*member;
-};
-
-struct NumberField {
-    std::size_t offset;
-    std::int32_t Character::*member;
-};
-
-constexpr TextField text_fields[] = {
+constexpr TextField<Character> text_fields[] = {
     {0, 25, &Character::first_name},
     {25, 25, &Character::name},
     {54, 15, &Character::title},
     {157, 20, &Character::spare_text},
 };
 
-constexpr NumberField number_fields[] = {
+constexpr NumberField<Character> number_fields[] = {
     {50, &Character::combat_factor},
     {69, &Character::gold},
     {73, &Character::experience},

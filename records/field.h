@@ -24,6 +24,21 @@ void put_text(std::string& bytes, std::size_t offset, std::size_t width, std::st
 std::int32_t get_int32(std::string_view bytes, std::size_t offset);
 void put_int32(std::string& bytes, std::size_t offset, std::int32_t value);
 
+// A record's layout as tables: where each text field lies, how wide it is and the member that
+// holds it; where each number lies and its member.
+template <class Record>
+struct TextField {
+    std::size_t offset;
+    std::size_t width;
+    std::string Record::*member;
+};
+
+template <class Record>
+struct NumberField {
+    std::size_t offset;
+    std::int32_t Record::*member;
+};
+
 // Throws std::invalid_argument unless `bytes` is exactly `size` long (a caller's mistake).
 void check_record_size(std::string_view bytes, std::size_t size, const char* record);
 

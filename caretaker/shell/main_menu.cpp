@@ -1,7 +1,6 @@
 #include "caretaker/shell/main_menu.h"
 
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -140,9 +139,7 @@ void main_menu() {
     show_screen_file("menu1.ans");
     for (;;) {
         draw_menu(*current);
-        wait_key();
-        const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(last_key[0])));
-        last_key = std::string(1, key);
+        const char key = static_cast<char>(wait_upper_key());
         if (key == '8' || key == '2' || key == '4' || key == '6') {
             move_to(screen, current->row, current->col);
             print_coloured(current->text);
