@@ -50,15 +50,13 @@ constexpr NumberField<Character> number_fields[] = {
 Character Character::decode(std::string_view bytes) {
     check_record_size(bytes, size, "character");
     Character c;
-    for (const auto& f : text_fields) c.*f.member = get_text(bytes, f.offset, f.width);
-    for (const auto& f : number_fields) c.*f.member = get_int32(bytes, f.offset);
+    get_fields(bytes, c, text_fields, number_fields);
     return c;
 }
 
 std::string Character::encode() const {
     std::string bytes(size, ' ');
-    for (const auto& f : text_fields) put_text(bytes, f.offset, f.width, this->*f.member);
-    for (const auto& f : number_fields) put_int32(bytes, f.offset, this->*f.member);
+    put_fields(bytes, *this, text_fields, number_fields);
     return bytes;
 }
 

@@ -28,16 +28,14 @@ constexpr NumberField<Monster> number_fields[] = {
 Monster Monster::decode(std::string_view bytes) {
     check_record_size(bytes, size, "monster");
     Monster m;
-    for (const auto& f : text_fields) m.*f.member = get_text(bytes, f.offset, f.width);
-    for (const auto& f : number_fields) m.*f.member = get_int32(bytes, f.offset);
+    get_fields(bytes, m, text_fields, number_fields);
     m.unused = get_text(bytes, unused_offset, unused_width);
     return m;
 }
 
 std::string Monster::encode() const {
     std::string bytes(size, ' ');
-    for (const auto& f : text_fields) put_text(bytes, f.offset, f.width, this->*f.member);
-    for (const auto& f : number_fields) put_int32(bytes, f.offset, this->*f.member);
+    put_fields(bytes, *this, text_fields, number_fields);
     // Raw bytes, carried through as read: padded with NULs, not blanks.
     std::string raw = unused;
     raw.resize(unused_width, '\0');

@@ -89,11 +89,8 @@ constexpr int last_list_column = 78;
 
 void draw_list_help(const EditorSettings& settings) {
     draw_highlight_help();
-    kit::print_at(22, 1, 10, 0,
-                  "                  >>>ENTER     to Edit    (D)elete    (X) to exit           ");
-    kit::print_at(22, 15, 10, 5, "    >>>ENTER    ");
-    kit::print_at(22, 44, 15, 0, "D");
-    kit::print_at(22, 56, 15, 0, "X");
+    draw_enter_key_line(
+        "                  >>>ENTER     to Edit    (D)elete    (X) to exit           ");
     if (settings.adds_characters) {
         kit::print_at(23, 43, 10, 0, "(A)dd Player");
         kit::print_at(23, 44, 15, 0, "A");

@@ -60,11 +60,8 @@ void draw_message_row(int k, long number, const Mail& m, int bg) {
 
 void draw_help_lines() {
     draw_highlight_help();
-    kit::print_at(22, 1, 10, 0,
-                  "                  >>>ENTER     to Read  (P)ack Mail   (X) Main Menu         ");
-    kit::print_at(22, 15, 10, 5, "    >>>ENTER    ");
-    kit::print_at(22, 56, 15, 0, "X");
-    kit::print_at(22, 42, 15, 0, "P");
+    draw_enter_key_line(
+        "                  >>>ENTER     to Read  (P)ack Mail   (X) Main Menu         ");
 }
 
 // The list; false when there is no mail (after "No Mail to Edit" and a key).

@@ -40,6 +40,15 @@ void draw_key_line(int col, std::string_view line) {
             kit::print_at(22, col + static_cast<int>(i) + 1, 10, 0, line.substr(i + 1, 1));
 }
 
+void draw_enter_key_line(std::string_view line) {
+    kit::print_at(22, 1, 10, 0, line);
+    const int enter_col = static_cast<int>(line.find(">>>ENTER")) + 1;
+    kit::print_at(22, enter_col - 4, 10, 5, "    >>>ENTER    ");
+    for (std::size_t i = 0; i + 2 < line.size(); ++i)
+        if (line[i] == '(' && line[i + 2] == ')')
+            kit::print_at(22, static_cast<int>(i) + 2, 15, 0, line.substr(i + 1, 1));
+}
+
 void draw_dialog_heading(std::string_view heading) {
     kit::print_at(20, 3, 1, 2, heading);
     kit::print_at(20, 4, 10, 2, heading.substr(1, 1));

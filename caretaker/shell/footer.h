@@ -16,6 +16,10 @@ void draw_edit_footer();
 // Row 22 from `col`: the line in light blue, its leading " ENTER " in red on grey and the
 // letter of each "(L)" in light green.
 void draw_key_line(int col, std::string_view line);
+// Row 22 from column 1, the form of the character and mail lists: the line in light green,
+// "    >>>ENTER    " over its ">>>ENTER" in light green on magenta and the letter of each
+// "(L)" in white.
+void draw_enter_key_line(std::string_view line);
 // Row 20 from column 3: the heading, such as "(A)dd a new Event", in blue on green, its letter
 // (the second character) in light green on green.
 void draw_dialog_heading(std::string_view heading);
