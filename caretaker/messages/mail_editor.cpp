@@ -42,9 +42,7 @@ void print_on(int bg, const std::string& text) {
 
 void draw_message_row(int k, long number, const Mail& m, int bg) {
     using namespace kit;
-    move_to(screen, 9 + k, 3);
-    set_colours(screen, 11, bg);
-    print_text(" ");
+    print_at(9 + k, 3, 11, bg, " ");
     print_on(bg, "~2To\xAF  ^0");
     print_on(bg, m.to);
     set_colours(screen, 9, bg);

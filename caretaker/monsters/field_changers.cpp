@@ -119,9 +119,7 @@ Change pick_value(const NumberField& field, Monster& monster) {
 // Typed text: the prompt and the sample below the frame; an empty line changes nothing.
 Change type_text(const TextField& field, Monster& monster) {
     kit::blank_rows(20, 24, kit::screen_cols, 2, 0);
-    kit::move_to(kit::screen, 20, 5);
-    kit::set_colours(kit::screen, 2, 0);
-    kit::print_text(field.prompt);
+    kit::print_at(20, 5, 2, 0, field.prompt);
     kit::set_colours(kit::screen, 9, 0);
     kit::print_text("(It will read like this...)");
     kit::new_line(kit::screen);

@@ -56,9 +56,7 @@ void draw_edit_frame() {
 void draw_edit_screen(const Edited& edited, int f) {
     draw_edit_frame();
     draw_edit_footer();
-    kit::move_to(kit::screen, 10, 58);
-    kit::set_colours(kit::screen, 1, 2);
-    kit::print_text(" " + edited.monster.name);
+    kit::print_at(10, 58, 1, 2, " " + edited.monster.name);
     for (int field = 1; field <= 9; ++field)
         print_list_line(9 + field, 4, field == f, field_line(field, edited.monster));
 }

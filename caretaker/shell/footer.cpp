@@ -55,9 +55,7 @@ void draw_dialog_heading(std::string_view heading) {
 }
 
 void draw_request(int row, std::string_view request) {
-    kit::move_to(kit::screen, row, 1);
-    kit::set_colours(kit::screen, 12, 0);
-    kit::print_text("  ** ");
+    kit::print_at(row, 1, 12, 0, "  ** ");
     kit::set_colours(kit::screen, 9, 0);
     kit::print_text(request);
     kit::set_colours(kit::screen, 2, 0);

@@ -13,6 +13,7 @@
 #include "caretaker/shell/quit.h"
 #include "caretaker/shell/sysop_variables.h"
 #include "kit/console.h"
+#include "kit/print_at.h"
 
 namespace caretaker {
 
@@ -103,9 +104,7 @@ void draw_menu(const MenuItem& current) {
         print_coloured(row);
         new_line(screen);
     }
-    move_to(screen, 24, 34);
-    set_colours(screen, 10, 1);
-    print_text(" Ver. " ORVANE_VERSION " ");
+    print_at(24, 34, 10, 1, " Ver. " ORVANE_VERSION " ");
     set_colours(screen, 2, 0);
     move_to(screen, current.row, current.col);
     print_highlighted(current.text);

@@ -56,9 +56,7 @@ using records::ModuleEntry;
 // One line of the list: number, description in its own colours, upper-cased file name.
 void draw_entry(const ModuleListSettings& list, long n, const ModuleEntry& entry) {
     using namespace kit;
-    set_colours(screen, 9, 0);
-    move_to(screen, screen.row, 3);
-    print_text(list.list_label + printed_number(n) + ">>>  ");
+    print_at(screen.row, 3, 9, 0, list.list_label + printed_number(n) + ">>>  ");
     set_colours(screen, 12, 0);
     print_coloured(records::trim_right(entry.description));
     set_colours(screen, 7, 0);
