@@ -59,11 +59,6 @@ void blank_prompt_area() {
     kit::blank_rows(20, 24, kit::screen_cols, 2, 0);
 }
 
-void set_row_colours(bool highlighted) {
-    kit::set_colours(kit::screen, kit::list_foreground,
-                     highlighted ? kit::list_highlight_background : kit::list_background);
-}
-
 void print_name(const EditorSettings& settings, std::string_view name, bool highlighted) {
     if (settings.names_through_colour_code) {
         const SplitName split = split_line_end(name);
@@ -76,7 +71,7 @@ void print_name(const EditorSettings& settings, std::string_view name, bool high
     } else {
         kit::print_text(name);
     }
-    set_row_colours(highlighted);
+    kit::set_list_colours(highlighted);
 }
 
 void close_current_record() {
@@ -124,7 +119,7 @@ std::string row_tail(const EditorSettings& settings, const records::Character& c
 void draw_list_row(const EditorSettings& settings, int row, const records::Character& c,
                    bool highlighted) {
     kit::move_to(kit::screen, 9 + row, 3);
-    set_row_colours(highlighted);
+    kit::set_list_colours(highlighted);
     blanks_through(9);
     print_name(settings, c.name, highlighted);
     kit::print_text(row_tail(settings, c, kit::screen.col));

@@ -96,7 +96,7 @@ void draw_edit_screen(const EditorSettings& settings, const FieldWindow& window)
         const int f = window.first + row - 1;
         const bool highlighted = row == window.row;
         kit::move_to(kit::screen, 9 + row, 3);
-        set_row_colours(highlighted);
+        kit::set_list_colours(highlighted);
         kit::print_text("   " + kit::field_label(f));
         blanks_through(23);
         kit::print_text(":");
@@ -172,7 +172,7 @@ std::optional<int> pick(const Field& field) {
     for (;;) {
         for (int n = 1; n <= choices; ++n) {
             kit::move_to(kit::screen, 9 + n, 55);
-            set_row_colours(n == highlighted);
+            kit::set_list_colours(n == highlighted);
             kit::print_text(choice_text(field, n));
             blanks_through(78);
         }

@@ -26,11 +26,9 @@ void edit_character(const EditorSettings& settings, EditorState& state);
 void blanks_through(int col);
 // Rows 20 to 24, green on black.
 void blank_prompt_area();
-// A Name on a list or field row, in the row colours: through the colour code or plain, as
-// the settings say. The row colours are set again afterwards.
+// A Name on a list or field row, in the list colours: through the colour code or plain, as
+// the settings say. The list colours are set again afterwards.
 void print_name(const EditorSettings& settings, std::string_view name, bool highlighted);
-// The colours of a list or field row.
-void set_row_colours(bool highlighted);
 // Closes the character file of the current record.
 void close_current_record();
 

@@ -84,12 +84,12 @@ void draw_list(const LineEditorSettings& settings, LineEditorState& state) {
         move_to(screen, 9 + k, 3);
         const std::string line = records::get_line(state.file_name, i);
         if (k == w.row) {
-            set_colours(screen, list_foreground, list_highlight_background);
+            set_list_colours(true);
             state.selected = line;
             state.selected_number = i <= state.count ? i : 0;
             print_highlighted(line);
         } else {
-            set_colours(screen, list_foreground, list_background);
+            set_list_colours(false);
             print_coloured(line);
         }
         if (i == state.count) break;

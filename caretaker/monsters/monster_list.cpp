@@ -65,8 +65,7 @@ void run_list(const ListSettings& settings, std::span<const ListKey> keys) {
 
 void print_list_line(int row, int col, bool highlighted, const std::string& text) {
     kit::move_to(kit::screen, row, col);
-    kit::set_colours(kit::screen, kit::list_foreground,
-                     highlighted ? kit::list_highlight_background : kit::list_background);
+    kit::set_list_colours(highlighted);
     kit::print_text(text);
     kit::new_line(kit::screen);
 }
