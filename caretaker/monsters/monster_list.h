@@ -1,6 +1,6 @@
 // The list screen the two monster editors share: the banner, the red list frame with its
 // footer, and a window of nine names from a monster file with one of them highlighted.
-// The editors differ only by the settings; each runs its own keys over this screen.
+// The editors differ only by the settings and the keys they hand to the shared loop.
 #pragma once
 
 #include <span>
