@@ -77,6 +77,10 @@ void set_key_source(KeySource* source) {
     key_source = source;
 }
 
+void set_list_colours(bool highlighted) {
+    set_colours(screen, list_foreground, highlighted ? list_highlight_background : list_background);
+}
+
 void show_progress() {
     if (key_source) key_source->present_if_due();
 }

@@ -20,6 +20,9 @@ extern int list_highlight_background;
 
 void set_key_source(KeySource* source);
 
+// The colours of a list row: the list foreground on the highlight or the plain background.
+void set_list_colours(bool highlighted);
+
 void print_coloured(std::string_view text);
 void print_highlighted(std::string_view text);
 // Plain text in the current colours, markup not interpreted.

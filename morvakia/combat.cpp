@@ -1,6 +1,7 @@
 #include "morvakia/combat.h"
 
 #include "kit/names.h"
+#include "kit/print_at.h"
 #include "morvakia/display.h"
 #include "morvakia/outcomes.h"
 #include "records/field.h"
@@ -28,7 +29,7 @@ void fight_screen(Visit& visit) {
     line_break();
     colour(2);
     text("     Your Hit points");
-    tab_to(45);
+    kit::tab_to(45);
     text(":");
     number(p.life_points);
     text("of");
@@ -36,7 +37,7 @@ void fight_screen(Visit& visit) {
     line_break();
     colour(3);
     text("     " + visit.monster.name + "'s Hit Points");
-    tab_to(45);
+    kit::tab_to(45);
     text(":");
     number(visit.monster.hit_points);
     line_break();

@@ -1,7 +1,5 @@
 #include "morvakia/display.h"
 
-#include <cctype>
-
 #include "kit/console.h"
 #include "kit/printed_number.h"
 #include "records/field.h"
@@ -51,8 +49,7 @@ void more_prompt() {
 }
 
 void key_reader(Visit& visit) {
-    kit::wait_key();
-    visit.key = static_cast<char>(std::toupper(static_cast<unsigned char>(kit::last_key[0])));
+    visit.key = static_cast<char>(kit::wait_upper_key());
 }
 
 void name_display(const Visit& visit) {
@@ -60,11 +57,6 @@ void name_display(const Visit& visit) {
     if (const int c = name_colour(visit.player.first_name); c != 0) colour(c);
     coloured(records::trim_right(visit.player.name));
     colour(2);
-}
-
-void tab_to(int column) {
-    if (screen.wrap_pending || screen.col > column) line_break();
-    kit::move_to(screen, screen.row, column);
 }
 
 }  // namespace morvakia

@@ -23,7 +23,5 @@ void more_prompt();
 // Waits for one key; its upper case becomes the visit's current key.
 void key_reader(Visit& visit);
 void name_display(const Visit& visit);
-// Printing goes on at `column` of the line (of the next line when past it).
-void tab_to(int column);
 
 }  // namespace morvakia

@@ -145,7 +145,7 @@ namespace {
 
 // The number a text begins with, as the game's number reading takes it: leading blanks
 // skipped, an optional sign, then digits; 0 when there are none.
-int leading_number(std::string_view text) {
+int leading_whole_number(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     int sign = 1;
@@ -159,8 +159,8 @@ int leading_number(std::string_view text) {
 }  // namespace
 
 int name_colour(std::string_view first_name) {
-    int colour = leading_number(first_name.substr(0, 2));
-    if (colour > 15) colour = leading_number(first_name.substr(0, 1));
+    int colour = leading_whole_number(first_name.substr(0, 2));
+    if (colour > 15) colour = leading_whole_number(first_name.substr(0, 1));
     return colour > 0 ? colour : 0;
 }
 

@@ -5,25 +5,14 @@
 namespace records {
 namespace {
 
-struct TextField {
-    std::size_t offset;
-    std::size_t width;
-    std::string Character::*member;
-};
-
-struct NumberField {
-    std::size_t offset;
-    std::int32_t Character::*member;
-};
-
-constexpr TextField text_fields[] = {
+constexpr TextField<Character> text_fields[] = {
     {0, 25, &Character::first_name},
     {25, 25, &Character::name},
     {54, 15, &Character::title},
     {157, 20, &Character::spare_text},
 };
 
-constexpr NumberField number_fields[] = {
+constexpr NumberField<Character> number_fields[] = {
     {50, &Character::combat_factor},
     {69, &Character::gold},
     {73, &Character::experience},
@@ -61,15 +50,13 @@ constexpr NumberField number_fields[] = {
 Character Character::decode(std::string_view bytes) {
     check_record_size(bytes, size, "character");
     Character c;
-    for (const auto& f : text_fields) c.*f.member = get_text(bytes, f.offset, f.width);
-    for (const auto& f : number_fields) c.*f.member = get_int32(bytes, f.offset);
+    get_fields(bytes, c, text_fields, number_fields);
     return c;
 }
 
 std::string Character::encode() const {
     std::string bytes(size, ' ');
-    for (const auto& f : text_fields) put_text(bytes, f.offset, f.width, this->*f.member);
-    for (const auto& f : number_fields) put_int32(bytes, f.offset, this->*f.member);
+    put_fields(bytes, *this, text_fields, number_fields);
     return bytes;
 }
 

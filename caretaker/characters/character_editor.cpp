@@ -3,12 +3,14 @@
 #include "caretaker/characters/character_editor.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "caretaker/characters/editor_state.h"
 #include "caretaker/shell/changed_elsewhere.h"
-#include "caretaker/shell/setup_rules.h"
+#include "caretaker/shell/footer.h"
 #include "kit/console.h"
+#include "kit/print_at.h"
+#include "kit/printed_number.h"
+#include "kit/upper_case.h"
 #include "records/character_file.h"
 #include "records/date.h"
 #include "records/field.h"
@@ -49,32 +51,12 @@ void sysop_bunch_editor() {
 
 // Drawing helpers of both screens.
 
-char key_pressed() {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(kit::last_key[0])));
-}
-
-void print_at(int row, int col, int fg, int bg, std::string_view text) {
-    kit::move_to(kit::screen, row, col);
-    kit::set_colours(kit::screen, fg, bg);
-    kit::print_text(text);
-}
-
 void blanks_through(int col) {
     while (kit::screen.col <= col && !kit::screen.wrap_pending) kit::put_char(kit::screen, ' ');
 }
 
 void blank_prompt_area() {
-    for (int row = 20; row <= 24; ++row) print_at(row, 1, 2, 0, std::string(kit::screen_cols, ' '));
-}
-
-void draw_highlight_help() {
-    print_at(20, 1, 2, 0, "           >> Use UP & DOWN arrow keys on numeric keypad to Highlight");
-    print_at(20, 18, 15, 4, " UP & DOWN ");
-}
-
-void set_row_colours(bool highlighted) {
-    kit::set_colours(kit::screen, kit::list_foreground,
-                     highlighted ? kit::list_highlight_background : kit::list_background);
+    kit::blank_rows(20, 24, kit::screen_cols, 2, 0);
 }
 
 void print_name(const EditorSettings& settings, std::string_view name, bool highlighted) {
@@ -89,7 +71,7 @@ void print_name(const EditorSettings& settings, std::string_view name, bool high
     } else {
         kit::print_text(name);
     }
-    set_row_colours(highlighted);
+    kit::set_list_colours(highlighted);
 }
 
 void close_current_record() {
@@ -102,14 +84,11 @@ constexpr int last_list_column = 78;
 
 void draw_list_help(const EditorSettings& settings) {
     draw_highlight_help();
-    print_at(22, 1, 10, 0,
-             "                  >>>ENTER     to Edit    (D)elete    (X) to exit           ");
-    print_at(22, 15, 10, 5, "    >>>ENTER    ");
-    print_at(22, 44, 15, 0, "D");
-    print_at(22, 56, 15, 0, "X");
+    draw_enter_key_line(
+        "                  >>>ENTER     to Edit    (D)elete    (X) to exit           ");
     if (settings.adds_characters) {
-        print_at(23, 43, 10, 0, "(A)dd Player");
-        print_at(23, 44, 15, 0, "A");
+        kit::print_at(23, 43, 10, 0, "(A)dd Player");
+        kit::print_at(23, 44, 15, 0, "A");
     }
 }
 
@@ -126,9 +105,9 @@ std::string row_tail(const EditorSettings& settings, const records::Character& c
     pad_to(37);
     tail += std::string(records::trim_right(c.title).substr(0, 12));
     pad_to(49);
-    tail += "Level" + number_field(c.level);
+    tail += "Level" + kit::printed_number(c.level);
     pad_to(settings.experience_column);
-    tail += "Exp" + number_field(c.experience);
+    tail += "Exp" + kit::printed_number(c.experience);
     if (settings.shows_on_line_mark) {
         pad_to(74);
         if (shows_on_line(c.status)) tail += "ON";
@@ -140,7 +119,7 @@ std::string row_tail(const EditorSettings& settings, const records::Character& c
 void draw_list_row(const EditorSettings& settings, int row, const records::Character& c,
                    bool highlighted) {
     kit::move_to(kit::screen, 9 + row, 3);
-    set_row_colours(highlighted);
+    kit::set_list_colours(highlighted);
     blanks_through(9);
     print_name(settings, c.name, highlighted);
     kit::print_text(row_tail(settings, c, kit::screen.col));
@@ -179,21 +158,20 @@ void show_no_characters(const EditorSettings& settings) {
 
 void draw_removal_box(std::string_view text) {
     const std::string line(37, '\xCD');
-    print_at(12, 35, 15, 4, "\xC9" + line + "\xBB");
-    print_at(13, 35, 15, 4, "\xBA ");
+    kit::print_at(12, 35, 15, 4, "\xC9" + line + "\xBB");
+    kit::print_at(13, 35, 15, 4, "\xBA ");
     kit::set_colours(kit::screen, 10, 4);
     kit::print_text(text);
     kit::set_colours(kit::screen, 15, 4);
     kit::print_text("\xBA");
-    print_at(14, 35, 15, 4, "\xC8" + line + "\xBC");
+    kit::print_at(14, 35, 15, 4, "\xC8" + line + "\xBC");
 }
 
 // Removes the one record under the highlight, wherever another program may have moved it.
 void remove_character(const EditorSettings& settings, EditorState& state) {
     if (state.chosen == 0) return;
     draw_removal_box(settings.remove_question);
-    kit::wait_key();
-    if (key_pressed() != 'Y') return;
+    if (kit::wait_upper_key() != 'Y') return;
     draw_removal_box(" D  E  L  E  T  I  N  G     N  O  W ");
     kit::show_progress();  // a large file takes a moment: let the box be seen meanwhile
     if (!records::remove_record(settings.file_name, state.chosen, state.chosen_bytes))
@@ -208,15 +186,15 @@ void add_character(const EditorSettings& settings, EditorState& state) {
     std::string name;
     do {
         blank_prompt_area();
-        print_at(20, 18, 15, 1, "* * * ADD NEW CHARACTER TO SYSOP's BUNCH * * *");
-        print_at(22, 22, 9, 0, "Name of new Character >");
-        print_at(22, 45, 15, 4, std::string(longest_added_name, ' '));
+        kit::print_at(20, 18, 15, 1, "* * * ADD NEW CHARACTER TO SYSOP's BUNCH * * *");
+        kit::print_at(22, 22, 9, 0, "Name of new Character >");
+        kit::print_at(22, 45, 15, 4, std::string(longest_added_name, ' '));
         kit::move_to(kit::screen, 22, 45);
         name = kit::read_line();
         if (name.empty()) return;
     } while (name.size() < shortest_added_name || name.size() > longest_added_name);
     const records::Character c =
-        new_bunch_character(upper_case(name), day_of_month(records::date_text()));
+        new_bunch_character(kit::upper_case(name), day_of_month(records::date_text()));
     // The file the list shows, under the same name: with two spellings of it in the directory
     // (sysbunch.dat and sysbunch.DAT), another spelling could name the other file.
     records::RecordFile file(settings.file_name, records::Character::size);

@@ -26,7 +26,7 @@ void fields_down(FieldWindow& window, int last_first) {
     if (window.first < last_first) ++window.first;
 }
 
-double leading_number(std::string_view entry) {
+double leading_decimal(std::string_view entry) {
     std::size_t i = entry.find_first_not_of(' ');
     if (i == std::string_view::npos) return 0;
     bool negative = false;
@@ -59,7 +59,7 @@ double round_half_even(double x) {
 }
 
 std::optional<std::int32_t> entry_value(std::string_view entry) {
-    const double number = leading_number(entry);
+    const double number = leading_decimal(entry);
     if (!(number >= entry_minimum && number <= entry_maximum)) return std::nullopt;
     return static_cast<std::int32_t>(round_half_even(static_cast<float>(number)));
 }
@@ -147,10 +147,6 @@ std::int32_t day_of_month(std::string_view date) {
     const int tens = date[3] - '0', ones = date[4] - '0';
     if (tens < 0 || tens > 9 || ones < 0 || ones > 9) return 1;
     return tens * 10 + ones;
-}
-
-std::string number_field(std::int64_t value) {
-    return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
 }
 
 std::string status_text(std::int32_t status) {

@@ -27,10 +27,10 @@ void keep_fields_in_range(FieldWindow& window, int last_first);
 void fields_up(FieldWindow& window);
 void fields_down(FieldWindow& window, int last_first);
 
-// The number at the start of a typed entry: blanks skipped, an optional sign, digits and
-// an optional decimal fraction; anything after it is ignored. An entry that does not start
-// with a number is 0.
-double leading_number(std::string_view entry);
+// The decimal number at the start of a typed entry: blanks skipped, an optional sign, digits
+// and an optional fraction (no exponent); anything after it is ignored. An entry that does
+// not start with a number is 0.
+double leading_decimal(std::string_view entry);
 // Rounds to the nearest whole number, halves to the even neighbour.
 double round_half_even(double x);
 constexpr std::int32_t entry_minimum = 1;
@@ -59,8 +59,6 @@ records::Character new_bunch_character(const std::string& name, std::int32_t day
 // The day of the month of a "mm-dd-yyyy" date.
 std::int32_t day_of_month(std::string_view date);
 
-// A number as the screens print it: a blank (or "-"), the digits and one trailing blank.
-std::string number_field(std::int64_t value);
 // The Status as the edit screen shows it: " OffLine ", " Inn ", " OnLine " or nothing.
 std::string status_text(std::int32_t status);
 // The on-line mark of the player list.

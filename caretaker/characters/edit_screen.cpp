@@ -8,9 +8,12 @@
 
 #include "caretaker/characters/editor_state.h"
 #include "caretaker/shell/changed_elsewhere.h"
-#include "caretaker/shell/setup_rules.h"
+#include "caretaker/shell/footer.h"
 #include "kit/console.h"
 #include "kit/names.h"
+#include "kit/print_at.h"
+#include "kit/printed_number.h"
+#include "kit/upper_case.h"
 #include "records/character_file.h"
 #include "records/field.h"
 
@@ -61,14 +64,6 @@ Character& current() {
     return records::current_record.character;
 }
 
-void draw_edit_footer() {
-    draw_highlight_help();
-    print_at(22, 1, 10, 0, "          >>>ENTER     selects highlighted option  ");
-    print_at(22, 7, 10, 5, "    >>>ENTER    ");
-    print_at(22, 55, 9, 0, "(X) to Exit & Save");
-    print_at(22, 56, 10, 0, "X");
-}
-
 // The value of field f from column 25, in the row colours.
 void print_value(const EditorSettings& settings, int f, bool highlighted) {
     const Field& field = fields[static_cast<std::size_t>(f - 1)];
@@ -81,7 +76,7 @@ void print_value(const EditorSettings& settings, int f, bool highlighted) {
         case Operation::number:
         case Operation::hit_points:
         case Operation::level:
-            kit::print_text(number_field(c.*field.number));
+            kit::print_text(kit::printed_number(c.*field.number));
             break;
         case Operation::weapon:
         case Operation::armour:
@@ -101,7 +96,7 @@ void draw_edit_screen(const EditorSettings& settings, const FieldWindow& window)
         const int f = window.first + row - 1;
         const bool highlighted = row == window.row;
         kit::move_to(kit::screen, 9 + row, 3);
-        set_row_colours(highlighted);
+        kit::set_list_colours(highlighted);
         kit::print_text("   " + kit::field_label(f));
         blanks_through(23);
         kit::print_text(":");
@@ -112,7 +107,7 @@ void draw_edit_screen(const EditorSettings& settings, const FieldWindow& window)
 
 // The text typed into an input field of row 21 (the prompt already drawn).
 std::string read_field(int column, int width) {
-    print_at(21, column, 10, 4, std::string(static_cast<std::size_t>(width), ' '));
+    kit::print_at(21, column, 10, 4, std::string(static_cast<std::size_t>(width), ' '));
     kit::move_to(kit::screen, 21, column);
     return kit::read_line();
 }
@@ -121,7 +116,7 @@ std::string read_field(int column, int width) {
 std::optional<std::int32_t> read_number(const Field& field) {
     for (;;) {
         blank_prompt_area();
-        print_at(21, 5, 2, 0, field.prompt);
+        kit::print_at(21, 5, 2, 0, field.prompt);
         const std::string entry = read_field(field.input_column, number_field_width);
         if (entry.empty()) return std::nullopt;
         if (const auto value = entry_value(entry)) return value;
@@ -143,14 +138,14 @@ Outcome name_entry() {
     std::string name;
     do {
         blank_prompt_area();
-        print_at(21, 5, 2, 0, "Enter new Name ");
+        kit::print_at(21, 5, 2, 0, "Enter new Name ");
         kit::set_colours(kit::screen, 5, 0);
         kit::print_text("(4 letters min, <Enter> to abort)");
-        print_at(21, 36, 15, 0, "<ENTER>");
+        kit::print_at(21, 36, 15, 0, "<ENTER>");
         name = read_field(54, longest_name);
         if (name.empty()) return Outcome::done;
     } while (name.size() < shortest_name || name.size() > longest_name);
-    current().name = records::fixed_text(upper_case(name), Character::name_width);
+    current().name = records::fixed_text(kit::upper_case(name), Character::name_width);
     return saved();
 }
 
@@ -166,7 +161,7 @@ Outcome number_entry(const Field& field) {
 }
 
 std::string choice_text(const Field& field, int n) {
-    if (field.operation == Operation::level) return "     Level " + number_field(n);
+    if (field.operation == Operation::level) return "     Level " + kit::printed_number(n);
     return table_name(field.table, n);
 }
 
@@ -177,12 +172,11 @@ std::optional<int> pick(const Field& field) {
     for (;;) {
         for (int n = 1; n <= choices; ++n) {
             kit::move_to(kit::screen, 9 + n, 55);
-            set_row_colours(n == highlighted);
+            kit::set_list_colours(n == highlighted);
             kit::print_text(choice_text(field, n));
             blanks_through(78);
         }
-        kit::wait_key();
-        switch (key_pressed()) {
+        switch (kit::wait_upper_key()) {
             case '8':
                 highlighted = highlighted == 1 ? choices : highlighted - 1;
                 break;
@@ -220,13 +214,12 @@ Outcome store_choice(const Field& field, int choice) {
 Outcome status_menu() {
     for (;;) {
         blank_prompt_area();
-        print_at(21, 5, 2, 0, "Change to :  (1) Online   (2) Offline   (3) Inn   (X) Exit");
-        print_at(21, 19, 10, 0, "1");
-        print_at(21, 32, 10, 0, "2");
-        print_at(21, 46, 10, 0, "3");
-        print_at(21, 56, 10, 0, "X");
-        kit::wait_key();
-        const char key = key_pressed();
+        kit::print_at(21, 5, 2, 0, "Change to :  (1) Online   (2) Offline   (3) Inn   (X) Exit");
+        kit::print_at(21, 19, 10, 0, "1");
+        kit::print_at(21, 32, 10, 0, "2");
+        kit::print_at(21, 46, 10, 0, "3");
+        kit::print_at(21, 56, 10, 0, "X");
+        const kit::Key key = kit::wait_upper_key();
         if (key == 'X') return Outcome::done;
         if (key == '1' || key == '2' || key == '3') {
             current().status = key == '1' ? 1 : key == '2' ? 0 : 88;
@@ -282,8 +275,7 @@ void edit_character(const EditorSettings& settings, EditorState& state) {
     for (;;) {
         keep_fields_in_range(state.fields, last_first);
         draw_edit_screen(settings, state.fields);
-        kit::wait_key();
-        switch (key_pressed()) {
+        switch (kit::wait_upper_key()) {
             case '8':
                 fields_up(state.fields);
                 break;

@@ -22,21 +22,13 @@ struct EditorState {
 // The edit screen for the chosen character; returns to the list screen.
 void edit_character(const EditorSettings& settings, EditorState& state);
 
-// The key read by wait_key, letters in upper case.
-char key_pressed();
-// Colours, then the text from (row, col), markup not interpreted.
-void print_at(int row, int col, int fg, int bg, std::string_view text);
 // Blanks in the current colours up to and including `col` (none when the cursor is past it).
 void blanks_through(int col);
 // Rows 20 to 24, green on black.
 void blank_prompt_area();
-// Row 20: the key help of both screens.
-void draw_highlight_help();
-// A Name on a list or field row, in the row colours: through the colour code or plain, as
-// the settings say. The row colours are set again afterwards.
+// A Name on a list or field row, in the list colours: through the colour code or plain, as
+// the settings say. The list colours are set again afterwards.
 void print_name(const EditorSettings& settings, std::string_view name, bool highlighted);
-// The colours of a list or field row.
-void set_row_colours(bool highlighted);
 // Closes the character file of the current record.
 void close_current_record();
 

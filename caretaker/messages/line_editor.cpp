@@ -1,14 +1,14 @@
 #include "caretaker/messages/line_editor.h"
 
-#include <cctype>
 #include <string>
 
-#include "caretaker/messages/draw.h"
 #include "caretaker/messages/filter_pass.h"
 #include "caretaker/messages/progress.h"
 #include "caretaker/shell/changed_elsewhere.h"
+#include "caretaker/shell/footer.h"
 #include "caretaker/shell/list_window.h"
 #include "kit/console.h"
+#include "kit/print_at.h"
 #include "records/field.h"
 #include "records/held_record.h"
 #include "records/text_line.h"
@@ -67,15 +67,8 @@ void show_full_screen(const LineEditorSettings& settings) {
 }
 
 void draw_help_lines(const LineEditorSettings& settings) {
-    text_at(20, 1, 2, 0, "           >> Use UP & DOWN arrow keys on numeric keypad to Highlight");
-    text_at(20, 18, 15, 4, " UP & DOWN ");
-    const std::string key_line = settings.key_line;
-    text_at(22, settings.key_line_col, 9, 0, key_line);
-    text_at(22, settings.key_line_col, 4, 7, " ENTER ");
-    for (std::size_t i = 0; i + 2 < key_line.size(); ++i)
-        if (key_line[i] == '(' && key_line[i + 2] == ')')
-            text_at(22, settings.key_line_col + static_cast<int>(i) + 1, 10, 0,
-                    key_line.substr(i + 1, 1));
+    draw_highlight_help();
+    draw_key_line(settings.key_line_col, settings.key_line);
 }
 
 void draw_list(const LineEditorSettings& settings, LineEditorState& state) {
@@ -91,12 +84,12 @@ void draw_list(const LineEditorSettings& settings, LineEditorState& state) {
         move_to(screen, 9 + k, 3);
         const std::string line = records::get_line(state.file_name, i);
         if (k == w.row) {
-            set_colours(screen, list_foreground, list_highlight_background);
+            set_list_colours(true);
             state.selected = line;
             state.selected_number = i <= state.count ? i : 0;
             print_highlighted(line);
         } else {
-            set_colours(screen, list_foreground, list_background);
+            set_list_colours(false);
             print_coloured(line);
         }
         if (i == state.count) break;
@@ -114,18 +107,13 @@ Typed read_typed_line() {
     return Typed::accepted;
 }
 
-void draw_dialog_heading(char letter, const char* heading) {
-    text_at(20, 3, 1, 2, heading);
-    text_at(20, 4, 10, 2, std::string(1, letter));
-}
-
 void add_line(const LineEditorSettings& settings, LineEditorState& state) {
     Typed typed;
     do {
-        blank_rows(20, 24, 79, 2, 0);
-        draw_dialog_heading('A', "(A)dd a new Event         ");
+        kit::blank_rows(20, 24, 79, 2, 0);
+        draw_dialog_heading("(A)dd a new Event         ");
         draw_request(22, "Enter New Event text (20 characters minimum)");
-        text_at(23, 3, 15, 4, ">" + std::string(74, ' '));
+        kit::print_at(23, 3, 15, 4, ">" + std::string(74, ' '));
         typed = read_typed_line();
     } while (typed == Typed::too_short);
     if (typed == Typed::accepted) {
@@ -136,15 +124,15 @@ void add_line(const LineEditorSettings& settings, LineEditorState& state) {
 void edit_line(const LineEditorSettings& settings, LineEditorState& state) {
     Typed typed;
     do {
-        blank_rows(20, 24, 80, 2, 0);
-        draw_dialog_heading('E', "(E)dit selected Event     ");
-        text_at(21, 3, 10, 0, state.selected);
+        kit::blank_rows(20, 24, 80, 2, 0);
+        draw_dialog_heading("(E)dit selected Event     ");
+        kit::print_at(21, 3, 10, 0, state.selected);
         kit::new_line(kit::screen);
         draw_request(22, "Enter replacement text (20 characters minimum)");
         if (settings.replace_rule != TextRule::news_mark)
-            text_at(23, 1, 15, 4, std::string(75, ' '));
+            kit::print_at(23, 1, 15, 4, std::string(75, ' '));
         if (char marker = edit_marker(settings.replace_rule, state.selected))
-            text_at(23, 3, 15, 4, marker + std::string(74, ' '));
+            kit::print_at(23, 3, 15, 4, marker + std::string(74, ' '));
         typed = read_typed_line();
     } while (typed == Typed::too_short);
     // The line under the highlight is replaced, wherever another program may have moved it;
@@ -162,12 +150,12 @@ void edit_line(const LineEditorSettings& settings, LineEditorState& state) {
 }
 
 void filter_profanity(LineEditorState& state) {
-    blank_rows(20, 24, 80, 1, 0);
-    text_at(21, 25, 10, 1, " Filtering out Profanity  ");
+    kit::blank_rows(20, 24, 80, 1, 0);
+    kit::print_at(21, 25, 10, 1, " Filtering out Profanity  ");
     draw_progress_box();
     filter_line_file(state.file_name);
-    text_at(21, 52, 31, 4, " DONE ");
-    text_at(23, 38, 15, 4, " 100 % ");
+    kit::print_at(21, 52, 31, 4, " DONE ");
+    kit::print_at(23, 38, 15, 4, " 100 % ");
     kit::wait_key();
 }
 

@@ -1,14 +1,15 @@
 #include "caretaker/messages/mail_editor.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "caretaker/messages/draw.h"
 #include "caretaker/messages/line_rules.h"
 #include "caretaker/messages/progress.h"
+#include "caretaker/shell/footer.h"
 #include "caretaker/shell/list_window.h"
 #include "kit/console.h"
+#include "kit/print_at.h"
 #include "kit/printed_number.h"
 #include "records/field.h"
 #include "records/mail.h"
@@ -41,9 +42,7 @@ void print_on(int bg, const std::string& text) {
 
 void draw_message_row(int k, long number, const Mail& m, int bg) {
     using namespace kit;
-    move_to(screen, 9 + k, 3);
-    set_colours(screen, 11, bg);
-    print_text(" ");
+    print_at(9 + k, 3, 11, bg, " ");
     print_on(bg, "~2To\xAF  ^0");
     print_on(bg, m.to);
     set_colours(screen, 9, bg);
@@ -58,13 +57,9 @@ void draw_message_row(int k, long number, const Mail& m, int bg) {
 }
 
 void draw_help_lines() {
-    text_at(20, 1, 2, 0, "           >> Use UP & DOWN arrow keys on numeric keypad to Highlight");
-    text_at(20, 18, 15, 4, " UP & DOWN ");
-    text_at(22, 1, 10, 0,
-            "                  >>>ENTER     to Read  (P)ack Mail   (X) Main Menu         ");
-    text_at(22, 15, 10, 5, "    >>>ENTER    ");
-    text_at(22, 56, 15, 0, "X");
-    text_at(22, 42, 15, 0, "P");
+    draw_highlight_help();
+    draw_enter_key_line(
+        "                  >>>ENTER     to Read  (P)ack Mail   (X) Main Menu         ");
 }
 
 // The list; false when there is no mail (after "No Mail to Edit" and a key).
@@ -80,11 +75,11 @@ bool draw_list(MailEditorState& state) {
         file.close();
         std::string row(80, ' ');
         row.replace(30, 15, "No Mail to Edit");
-        text_at(23, 1, 10, 4, row);
+        kit::print_at(23, 1, 10, 4, row);
         wait_key();
         return false;
     }
-    text_at(23, 33, 31, 1, kit::printed_number(state.count) + "Messages ");
+    kit::print_at(23, 33, 31, 1, kit::printed_number(state.count) + "Messages ");
     for (long i = w.top; i <= w.top + list_rows - 1; ++i) {
         const int k = static_cast<int>(i - w.top + 1);
         const bool highlighted = k == w.row;
@@ -102,16 +97,16 @@ void read_message(MailEditorState& state) {
     const Mail m =
         Mail::decode(records::RecordFile(mail_file, Mail::size, records::Access::read_only)
                          .read(state.selected));
-    blank_rows(20, 24, 80, 2, 0);
-    text_at(21, 1, 10, 0, "          >>>ENTER     when finished reading this message");
-    text_at(21, 7, 10, 5, "    >>>ENTER    ");
-    text_at(10, 3, 9, 0, "  TO    :");
+    kit::blank_rows(20, 24, 80, 2, 0);
+    kit::print_at(21, 1, 10, 0, "          >>>ENTER     when finished reading this message");
+    kit::print_at(21, 7, 10, 5, "    >>>ENTER    ");
+    kit::print_at(10, 3, 9, 0, "  TO    :");
     print_coloured(m.to);
     pad_line(10, 78);
-    text_at(11, 3, 9, 0, "  FROM  :");
+    kit::print_at(11, 3, 9, 0, "  FROM  :");
     print_coloured(m.from);
     pad_line(11, 78);
-    text_at(12, 3, 2, 0, std::string(76, '\xCD'));
+    kit::print_at(12, 3, 2, 0, std::string(76, '\xCD'));
     for (int i = 0; i < 6; ++i) {
         move_to(screen, 13 + i, 3);
         set_colours(screen, 7, 0);
@@ -121,14 +116,14 @@ void read_message(MailEditorState& state) {
     move_to(screen, 24, 24);
     set_colours(screen, 9, 0);
     wait_key();
-    blank_rows(20, 24, 80, 2, 0);
+    kit::blank_rows(20, 24, 80, 2, 0);
 }
 
 // Through the records layer's crash-safe rewrite: the bar follows the one pass over the old
 // file, and is full once the new file has taken the old one's place.
 void pack_mail() {
-    blank_rows(20, 24, 80, 2, 0);
-    text_at(21, 31, 10, 1, " Packing Mail ");
+    kit::blank_rows(20, 24, 80, 2, 0);
+    kit::print_at(21, 31, 10, 1, " Packing Mail ");
     draw_progress_box();
     const long n = std::max(1L, message_count());
     ProgressBar bar;
@@ -138,10 +133,10 @@ void pack_mail() {
         return !records::is_blank(m.substr(Mail::to_offset, Mail::name_width));
     });
     bar.show(bar_length);
-    text_at(23, 38, 15, 4, " 100 %");
-    text_at(21, 46, 31, 4, " DONE ");
+    kit::print_at(23, 38, 15, 4, " 100 %");
+    kit::print_at(21, 46, 31, 4, " DONE ");
     kit::wait_key();
-    blank_rows(20, 24, 80, 2, 0);
+    kit::blank_rows(20, 24, 80, 2, 0);
     // The next redraw takes the packed file's count and keeps the window and the highlight
     // on its messages.
 }

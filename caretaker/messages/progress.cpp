@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "caretaker/messages/draw.h"
 #include "caretaker/messages/line_rules.h"
 #include "kit/console.h"
+#include "kit/print_at.h"
 #include "kit/printed_number.h"
 
 namespace caretaker::messages {
@@ -28,9 +28,9 @@ double pack_progress(long i, long n) {
 
 void draw_progress_box() {
     const std::string line(bar_length, '\xC4');
-    text_at(22, 1, 15, 0, " \xDA" + line + "\xBF");
-    text_at(23, 1, 15, 0, " \xB3" + std::string(bar_length, ' ') + "\xB3");
-    text_at(24, 1, 15, 0, " \xC0" + line + "\xD9");
+    kit::print_at(22, 1, 15, 0, " \xDA" + line + "\xBF");
+    kit::print_at(23, 1, 15, 0, " \xB3" + std::string(bar_length, ' ') + "\xB3");
+    kit::print_at(24, 1, 15, 0, " \xC0" + line + "\xD9");
 }
 
 void ProgressBar::show(double progress) {
@@ -38,8 +38,8 @@ void ProgressBar::show(double progress) {
     if (cells != cells_ || percent != percent_) {
         cells_ = cells;
         percent_ = percent;
-        text_at(23, 3, 15, 4, std::string(static_cast<std::size_t>(cells), ' '));
-        text_at(23, 38, 15, 4, kit::printed_number(percent) + "%");
+        kit::print_at(23, 3, 15, 4, std::string(static_cast<std::size_t>(cells), ' '));
+        kit::print_at(23, 38, 15, 4, kit::printed_number(percent) + "%");
         kit::show_progress();
     } else if (++calls_ % 4096 == 0) {
         kit::show_progress();

@@ -6,6 +6,7 @@
 #include "caretaker/monsters/monster_list.h"
 #include "caretaker/monsters/window_rules.h"
 #include "kit/console.h"
+#include "kit/print_at.h"
 #include "kit/printed_number.h"
 #include "records/field.h"
 
@@ -71,7 +72,7 @@ Change pick_level(Monster& monster) {
         for (int j = 1; j <= 9; ++j)
             print_list_line(panel_row + j - 1, panel_col, j == choice,
                             panel_line("     Level " + kit::printed_number(j + 7)));
-        switch (read_key()) {
+        switch (kit::wait_upper_key()) {
             case '8':
                 --choice;
                 break;
@@ -98,7 +99,7 @@ Change pick_value(const NumberField& field, Monster& monster) {
                 panel_row + row - 1, panel_col, row == window.choice,
                 panel_line(" " + value_in_form(value_on_row(window, scale, row), scale.width) +
                            field.unit));
-        switch (read_key()) {
+        switch (kit::wait_upper_key()) {
             case '8':
                 --window.choice;
                 break;
@@ -117,15 +118,12 @@ Change pick_value(const NumberField& field, Monster& monster) {
 
 // Typed text: the prompt and the sample below the frame; an empty line changes nothing.
 Change type_text(const TextField& field, Monster& monster) {
-    clear_rows(20, 24);
-    kit::move_to(kit::screen, 20, 5);
-    kit::set_colours(kit::screen, 2, 0);
-    kit::print_text(field.prompt);
+    kit::blank_rows(20, 24, kit::screen_cols, 2, 0);
+    kit::print_at(20, 5, 2, 0, field.prompt);
     kit::set_colours(kit::screen, 9, 0);
     kit::print_text("(It will read like this...)");
     kit::new_line(kit::screen);
-    const Piece sample{21, 4, 10, 4, field.sample};
-    draw_pieces({&sample, 1});
+    kit::print_at(21, 4, 10, 4, field.sample);
     kit::move_to(kit::screen, 21, field.input_col);
     kit::set_colours(kit::screen, 15, 4);
     const std::string text = kit::read_line();

@@ -1,25 +1,31 @@
 #include "caretaker/monsters/monster_list.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "caretaker/shell/footer.h"
 #include "kit/console.h"
+#include "kit/print_at.h"
 #include "records/monster.h"
 #include "records/record_file.h"
 
 namespace caretaker::monsters {
+
+namespace {
 
 void show_list_banner(const ListSettings& settings) {
     kit::screen_title = settings.title;
     kit::show_banner();
 }
 
+// Takes the count, keeps the window on the records, draws the frame, the footer and the
+// names, and takes the selected record and the last record drawn.
 void draw_list(const ListSettings& settings, ListState& state) {
     records::RecordFile file(settings.file, records::Monster::size);
     state.count = file.count();
     keep_window_on_records(state.window, state.count);
     kit::draw_list_frame();
-    draw_pieces(settings.footer);
+    draw_highlight_help();
+    draw_key_line(settings.key_line_col, settings.key_line);
 
     state.selected = 0;
     const long last = std::min(state.count, state.window.top + 8);
@@ -37,32 +43,31 @@ void draw_list(const ListSettings& settings, ListState& state) {
     }
 }
 
-void draw_pieces(std::span<const Piece> pieces) {
-    for (const Piece& p : pieces) {
-        kit::move_to(kit::screen, p.row, p.col);
-        kit::set_colours(kit::screen, p.fg, p.bg);
-        kit::print_text(p.text);
-    }
-}
+}  // namespace
 
-void clear_rows(int first, int last) {
-    kit::set_colours(kit::screen, 2, 0);
-    for (int row = first; row <= last; ++row) {
-        kit::move_to(kit::screen, row, 1);
-        kit::print_text(std::string(kit::screen_cols, ' '));
+void run_list(const ListSettings& settings, std::span<const ListKey> keys) {
+    ListState state;
+    bool banner = true;
+    for (;;) {
+        if (banner) show_list_banner(settings);
+        banner = false;
+        draw_list(settings, state);
+        const kit::Key key = kit::wait_upper_key(kit::PageKeys::returned);
+        if (move_in_list(state.window, state.count, settings.movement, key)) continue;
+        if (key == 'X') return;
+        const auto found =
+            std::find_if(keys.begin(), keys.end(), [&](const ListKey& k) { return k.key == key; });
+        if (found == keys.end() || (found->needs_record && state.selected == 0)) continue;
+        found->step(state);
+        banner = true;
     }
 }
 
 void print_list_line(int row, int col, bool highlighted, const std::string& text) {
     kit::move_to(kit::screen, row, col);
-    kit::set_colours(kit::screen, kit::list_foreground,
-                     highlighted ? kit::list_highlight_background : kit::list_background);
+    kit::set_list_colours(highlighted);
     kit::print_text(text);
     kit::new_line(kit::screen);
-}
-
-kit::Key read_key(kit::PageKeys page_keys) {
-    return kit::wait_upper_key(page_keys);
 }
 
 }  // namespace caretaker::monsters

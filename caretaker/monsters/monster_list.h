@@ -1,6 +1,6 @@
 // The list screen the two monster editors share: the banner, the red list frame with its
 // footer, and a window of nine names from a monster file with one of them highlighted.
-// The editors differ only by the settings; each runs its own keys over this screen.
+// The editors differ only by the settings and the keys they hand to the shared loop.
 #pragma once
 
 #include <span>
@@ -13,26 +13,14 @@
 
 namespace caretaker::monsters {
 
-// A text drawn at (row, col) in fg on bg.
-struct Piece {
-    int row;
-    int col;
-    int fg;
-    int bg;
-    const char* text;
-};
-
-// Row 20 of every monster screen's footer, from column 1 in green on black.
-inline constexpr const char* highlight_help =
-    "           >> Use UP & DOWN arrow keys on numeric keypad to Highlight";
-
 struct ListSettings {
     const char* file;
     const char* title;
     int name_column;
     const char* after_name;  // drawn after each name field
     ListMovement movement;   // how the highlight and the window move
-    std::span<const Piece> footer;
+    int key_line_col;        // the footer's key line on row 22, below the highlight help
+    const char* key_line;
 };
 
 struct ListState {
@@ -44,18 +32,20 @@ struct ListState {
     std::string last_drawn = records::Monster{}.encode();
 };
 
-void show_list_banner(const ListSettings& settings);
-// Takes the count, keeps the window on the records, draws the frame, the footer and the
-// names, and takes the selected record and the last record drawn.
-void draw_list(const ListSettings& settings, ListState& state);
+// A key of the list screen besides the movement keys and X: its step, which leaves the list
+// screen (it comes back with its banner). A step that needs a record under the highlight
+// does nothing on a row without one.
+struct ListKey {
+    kit::Key key;
+    void (*step)(const ListState& state);
+    bool needs_record;
+};
 
-// Shared drawing steps of the monster screens.
-void draw_pieces(std::span<const Piece> pieces);
-// Rows first to last: 80 blanks each in green on black.
-void clear_rows(int first, int last);
+// The list screen until X: the banner, then the list drawn again after every key. The scroll
+// limit is the count of the last drawing, so added monsters can be reached.
+void run_list(const ListSettings& settings, std::span<const ListKey> keys);
+
 // The text at (row, col) in the list colours, highlighted or plain, then a line break.
 void print_list_line(int row, int col, bool highlighted, const std::string& text);
-// wait_key, and the key in upper case (also left in last_key).
-kit::Key read_key(kit::PageKeys page_keys = kit::PageKeys::passed_over);
 
 }  // namespace caretaker::monsters

@@ -5,7 +5,9 @@
 #include "caretaker/monsters/field_changers.h"
 #include "caretaker/monsters/monster_list.h"
 #include "caretaker/shell/changed_elsewhere.h"
+#include "caretaker/shell/footer.h"
 #include "kit/console.h"
+#include "kit/print_at.h"
 #include "records/held_record.h"
 #include "records/monster.h"
 #include "records/record_file.h"
@@ -18,25 +20,14 @@ using namespace monsters;
 
 constexpr const char* file_name = "monster.dat";
 
-constexpr Piece list_footer[] = {
-    {20, 1, 2, 0, highlight_help},
-    {20, 18, 15, 4, " UP & DOWN "},
-    {22, 19, 9, 0, " ENTER  to Edit     (X) to exit to Main Menu"},
-    {22, 19, 4, 7, " ENTER "},
-    {22, 40, 10, 0, "X"},
-};
-
 constexpr ListSettings list_settings{
-    file_name, "     RULING MONSTER  EDITOR     ", 30, " ", five_row_list, list_footer,
-};
-
-constexpr Piece edit_footer[] = {
-    {20, 1, 2, 0, highlight_help},
-    {20, 18, 15, 4, " UP & DOWN "},
-    {22, 1, 10, 0, "          >>>ENTER     selects highlighted option  "},
-    {22, 7, 10, 5, "    >>>ENTER    "},
-    {22, 55, 9, 0, "(X) to Exit & Save"},
-    {22, 56, 10, 0, "X"},
+    file_name,
+    "     RULING MONSTER  EDITOR     ",
+    30,
+    " ",
+    five_row_list,
+    19,
+    " ENTER  to Edit     (X) to exit to Main Menu",
 };
 
 // The record on the edit screen: its number in monster.dat, the bytes last read or written
@@ -64,10 +55,8 @@ void draw_edit_frame() {
 
 void draw_edit_screen(const Edited& edited, int f) {
     draw_edit_frame();
-    draw_pieces(edit_footer);
-    kit::move_to(kit::screen, 10, 58);
-    kit::set_colours(kit::screen, 1, 2);
-    kit::print_text(" " + edited.monster.name);
+    draw_edit_footer();
+    kit::print_at(10, 58, 1, 2, " " + edited.monster.name);
     for (int field = 1; field <= 9; ++field)
         print_list_line(9 + field, 4, field == f, field_line(field, edited.monster));
 }
@@ -82,9 +71,11 @@ bool write_record(Edited& edited) {
     return true;
 }
 
-// The edit screen of the record under the highlight (`number`, as drawn in `bytes`); every
-// way out goes back to the list, which draws the banner first.
-void edit_monster(long number, const std::string& bytes) {
+// The edit screen of the record under the highlight; every way out goes back to the list,
+// which draws the banner first.
+void edit_monster(const ListState& list) {
+    const long number = list.selected;
+    const std::string& bytes = list.selected_bytes;
     Edited edited{number, bytes, {}};
     {
         records::RecordFile file(file_name, records::Monster::size);
@@ -95,11 +86,11 @@ void edit_monster(long number, const std::string& bytes) {
     int f = 1;
     bool clear_footer = true;
     for (;;) {
-        if (clear_footer) clear_rows(20, 24);
+        if (clear_footer) kit::blank_rows(20, 24, kit::screen_cols, 2, 0);
         clear_footer = false;
         f = wrap_nine(f);
         draw_edit_screen(edited, f);
-        switch (read_key()) {
+        switch (kit::wait_upper_key()) {
             case '8':
                 --f;
                 break;
@@ -128,26 +119,11 @@ void edit_monster(long number, const std::string& bytes) {
 }  // namespace
 
 void ruling_monster_editor() {
-    ListState state;
-    bool banner = true;
-    for (;;) {
-        if (banner) show_list_banner(list_settings);
-        banner = false;
-        draw_list(list_settings, state);
-        const kit::Key key = read_key(kit::PageKeys::returned);
-        if (move_in_list(state.window, state.count, list_settings.movement, key)) continue;
-        switch (key) {
-            case 'E':
-            case 13:
-                // A row without a record under the highlight has nothing to edit.
-                if (state.selected == 0) break;
-                edit_monster(state.selected, state.selected_bytes);
-                banner = true;
-                break;
-            case 'X':
-                return;
-        }
-    }
+    static constexpr ListKey keys[] = {
+        {'E', edit_monster, true},
+        {13, edit_monster, true},
+    };
+    run_list(list_settings, keys);
 }
 
 }  // namespace caretaker

@@ -1,7 +1,6 @@
 #include "caretaker/shell/main_menu.h"
 
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "caretaker/shell/quit.h"
 #include "caretaker/shell/sysop_variables.h"
 #include "kit/console.h"
+#include "kit/print_at.h"
 
 namespace caretaker {
 
@@ -104,9 +104,7 @@ void draw_menu(const MenuItem& current) {
         print_coloured(row);
         new_line(screen);
     }
-    move_to(screen, 24, 34);
-    set_colours(screen, 10, 1);
-    print_text(" Ver. " ORVANE_VERSION " ");
+    print_at(24, 34, 10, 1, " Ver. " ORVANE_VERSION " ");
     set_colours(screen, 2, 0);
     move_to(screen, current.row, current.col);
     print_highlighted(current.text);
@@ -140,9 +138,7 @@ void main_menu() {
     show_screen_file("menu1.ans");
     for (;;) {
         draw_menu(*current);
-        wait_key();
-        const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(last_key[0])));
-        last_key = std::string(1, key);
+        const char key = static_cast<char>(wait_upper_key());
         if (key == '8' || key == '2' || key == '4' || key == '6') {
             move_to(screen, current->row, current->col);
             print_coloured(current->text);

@@ -3,10 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "caretaker/shell/column.h"
 #include "caretaker/shell/setup_rules.h"
 #include "kit/console.h"
+#include "kit/print_at.h"
 #include "kit/printed_number.h"
+#include "kit/upper_case.h"
 #include "records/field.h"
 #include "records/module_entry.h"
 #include "records/record_file.h"
@@ -52,17 +53,10 @@ namespace {
 
 using records::ModuleEntry;
 
-void print_at(int row, int col, const std::string& text) {
-    kit::move_to(kit::screen, row, col);
-    kit::print_text(text);
-}
-
 // One line of the list: number, description in its own colours, upper-cased file name.
 void draw_entry(const ModuleListSettings& list, long n, const ModuleEntry& entry) {
     using namespace kit;
-    set_colours(screen, 9, 0);
-    move_to(screen, screen.row, 3);
-    print_text(list.list_label + printed_number(n) + ">>>  ");
+    print_at(screen.row, 3, 9, 0, list.list_label + printed_number(n) + ">>>  ");
     set_colours(screen, 12, 0);
     print_coloured(records::trim_right(entry.description));
     set_colours(screen, 7, 0);
@@ -95,26 +89,21 @@ long draw_list(const ModuleListSettings& list) {
 
 void draw_prompt(const ModuleListSettings& list) {
     using namespace kit;
-    set_colours(screen, 15, 0);
-    print_at(20, 1, std::string(79, '\xC4'));  // "─"
+    print_at(20, 1, 15, 0, std::string(79, '\xC4'));  // "─"
     set_colours(screen, 2, 0);
     move_to(screen, 21, 6);
     print_coloured(list.prompt);
-    set_colours(screen, 14, 0);
     const std::string prompt = list.prompt;
-    for (int col : list.yellow_letters) print_at(21, col, prompt.substr(col - 6, 1));
+    for (int col : list.yellow_letters) print_at(21, col, 14, 0, prompt.substr(col - 6, 1));
 }
 
 void delete_whole_file(const ModuleListSettings& list) {
     using namespace kit;
     new_line(screen);
-    set_colours(screen, 5, 0);
-    print_at(screen.row, 6, list.delete_message);
+    print_at(screen.row, 6, 5, 0, list.delete_message);
     new_line(screen);
-    set_colours(screen, 6, 0);
-    print_at(screen.row, 7, list.delete_question);
-    wait_key();
-    if (last_key != "Y" && last_key != "y") return;
+    print_at(screen.row, 7, 6, 0, list.delete_question);
+    if (wait_upper_key() != 'Y') return;
     records::remove_every_spelling(list.file);
     set_colours(screen, 3, 0);
     print_text("  DONE");
@@ -127,14 +116,11 @@ std::string enter_file_name(const ModuleListSettings& list) {
     do {
         show_banner();
         new_line(screen);
-        set_colours(screen, 31, 0);
-        print_at(screen.row, list.add_heading_col, list.add_heading);
+        print_at(screen.row, list.add_heading_col, 31, 0, list.add_heading);
         new_line(screen);
-        set_colours(screen, 2, 0);
-        print_at(15, 1, std::string(70, ' '));
-        print_at(15, 6, "Enter 8.3 filename (xxxxxxxx.xxx) >");
-        set_colours(screen, 15, 4);
-        print_at(15, 44, "        .   ");
+        print_at(15, 1, 2, 0, std::string(70, ' '));
+        print_at(15, 6, 2, 0, "Enter 8.3 filename (xxxxxxxx.xxx) >");
+        print_at(15, 44, 15, 4, "        .   ");
         move_to(screen, 15, 44);
         last_key = read_line();
     } while (last_key.size() != ModuleEntry::file_name_width);
@@ -143,10 +129,8 @@ std::string enter_file_name(const ModuleListSettings& list) {
 
 std::string enter_description(const ModuleListSettings& list) {
     using namespace kit;
-    set_colours(screen, 2, 0);
-    print_at(17, 6, list.description_prompt);
-    set_colours(screen, 15, 4);
-    print_at(17, 35, std::string(40, ' '));
+    print_at(17, 6, 2, 0, list.description_prompt);
+    print_at(17, 35, 15, 4, std::string(40, ' '));
     move_to(screen, 17, 35);
     last_key = read_line();
     return last_key;
@@ -157,7 +141,8 @@ void add_entry(const ModuleListSettings& list, long count) {
     new_line(screen);
     long slot = count + 1;
     if (count >= entries_before_asking) {
-        print_at(screen.row, 6, list.replace_question);
+        move_to(screen, screen.row, 6);
+        print_text(list.replace_question);
         wait_key();
         const std::optional<long> chosen = slot_from_key(last_key[0]);
         if (!chosen) return;
@@ -185,14 +170,11 @@ void module_setup(const ModuleListSettings& list) {
     new_line(screen);
     const long count = draw_list(list);
     draw_prompt(list);
-    wait_key();
-    switch (last_key[0]) {
+    switch (wait_upper_key()) {
         case 'D':
-        case 'd':
             delete_whole_file(list);
             break;
         case 'A':
-        case 'a':
             add_entry(list, count);
             break;
         default:

@@ -4,6 +4,7 @@
 
 #include "caretaker/shell/settings.h"
 #include "kit/console.h"
+#include "kit/print_at.h"
 
 namespace caretaker {
 
@@ -15,29 +16,22 @@ const std::string separator = [] {
     return line;
 }();
 
-void print_at_column_6(int fg, const std::string& text) {
-    using namespace kit;
-    move_to(screen, screen.row, 6);
-    set_colours(screen, fg, 0);
-    print_text(text);
-}
-
 void contact_screen() {
     using namespace kit;
     for (int i = 0; i < 5; ++i) new_line(screen);
-    print_at_column_6(10, "Have a problem, comment or suggestion about Orvane?");
+    print_at_column(6, 10, 0, "Have a problem, comment or suggestion about Orvane?");
     new_line(screen);
-    print_at_column_6(1, separator);
+    print_at_column(6, 1, 0, separator);
     new_line(screen);
-    print_at_column_6(2, "Programmers Internet Address:");
+    print_at_column(6, 2, 0, "Programmers Internet Address:");
     set_colours(screen, 15, 0);
     print_text("  " + contact_address());
     new_line(screen);
-    print_at_column_6(2, "Support BBS                 :");
+    print_at_column(6, 2, 0, "Support BBS                 :");
     set_colours(screen, 15, 0);
     print_text("  " + support_board());
     new_line(screen);
-    print_at_column_6(1, separator);
+    print_at_column(6, 1, 0, separator);
     new_line(screen);
 }
 
@@ -48,9 +42,8 @@ bool quit_program() {
     screen_title = "              QUIT              ";
     show_banner();
     new_line(screen);
-    print_at_column_6(15, "Are you sure you want to quit (y/N) ?");
-    wait_key();
-    if (last_key != "Y" && last_key != "y") return false;
+    print_at_column(6, 15, 0, "Are you sure you want to quit (y/N) ?");
+    if (wait_upper_key() != 'Y') return false;
     contact_screen();
     wait_key();
     return true;

@@ -22,8 +22,9 @@ float to_single(double value) {
     return static_cast<float>(value);
 }
 
-// The number strtod reads at the start of `text`, 0 when it reads none.
-double leading_number(const std::string& text) {
+// The C floating-point number at the start of `text`, as strtod reads it (blanks, a sign,
+// digits, a fraction, an exponent, and hexadecimal, inf and nan too); 0 when it reads none.
+double leading_float_literal(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);
 }
 
@@ -47,7 +48,7 @@ std::string printed_moves(float value) {
 }
 
 std::optional<float> moves_entry(const std::string& text) {
-    const double value = leading_number(text);
+    const double value = leading_float_literal(text);
     // NaN fails both comparisons and is refused with the rest.
     if (!(value >= 10 && value <= 99)) return std::nullopt;
     return static_cast<float>(value);
@@ -65,7 +66,7 @@ std::optional<float> first_number(std::string_view text) {
     const std::size_t start = field_start(text);
     if (start == text.size()) return std::nullopt;
     const std::string field(text.substr(start, field_end(text, start) - start));
-    return to_single(leading_number(field));
+    return to_single(leading_float_literal(field));
 }
 
 std::string sysop_file_text(float moves) {
@@ -75,12 +76,6 @@ std::string sysop_file_text(float moves) {
 std::optional<long> slot_from_key(char key) {
     if (key >= '1' && key <= '9') return key - '0';
     return std::nullopt;
-}
-
-std::string upper_case(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 }  // namespace caretaker

@@ -1,5 +1,5 @@
 // The rules of the sysop variables and the module lists, with no screen and no file in them:
-// printed numbers, the moves-per-day entry and file, and the list's slot and name rules.
+// printed numbers, the moves-per-day entry and file, and the list's slot rule.
 #pragma once
 
 #include <optional>
@@ -33,7 +33,5 @@ std::string sysop_file_text(float moves);
 constexpr long entries_before_asking = 8;
 // The slot a replace-question key names: "1" to "9"; any other key names none.
 std::optional<long> slot_from_key(char key);
-// The file name as the list shows it: ASCII letters in upper case, other bytes as they are.
-std::string upper_case(std::string text);
 
 }  // namespace caretaker

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "caretaker/shell/column.h"
 #include "caretaker/shell/setup_rules.h"
 #include "kit/console.h"
+#include "kit/print_at.h"
 #include "records/file.h"
 #include "records/file_names.h"
 #include "records/remove_file.h"
@@ -28,16 +28,6 @@ const std::string sysop_scratch = "sysop.tmp";
 // In the order they are deleted.
 constexpr std::array<const char*, 5> reset_files = {"mail.dat", "fcall.dat", "player.dat",
                                                     "realm.dat", "wall.dat"};
-
-bool answered_yes() {
-    return kit::last_key == "Y" || kit::last_key == "y";
-}
-
-void print_at_column_6(int fg, int bg, const std::string& text) {
-    kit::set_colours(kit::screen, fg, bg);
-    tab_to(6);
-    kit::print_text(text);
-}
 
 }  // namespace
 
@@ -62,8 +52,7 @@ void reset_game() {
     new_line(screen);
     new_line(screen);
     print_coloured("     ~2Are You SURE ~1[^0y~2/^0N~1]~2? ");
-    wait_key();
-    if (!answered_yes()) return;
+    if (wait_upper_key() != 'Y') return;
     new_line(screen);
     print_coloured("     ^0* * * ~2NOW RESETTING GAME DATA FILES ^0* * *   ");
     new_line(screen);
@@ -80,10 +69,10 @@ void reset_game() {
 float enter_moves_per_day() {
     using namespace kit;
     for (;;) {
-        print_at_column_6(2, 0, "Enter new # moves per day (10 - 99)  >");
+        print_at_column(6, 2, 0, "Enter new # moves per day (10 - 99)  >");
         last_key = read_line();
         if (const std::optional<float> moves = moves_entry(last_key)) return *moves;
-        print_at_column_6(15, 4, "**** Please Enter a Number between 10 and 99 ****");
+        print_at_column(6, 15, 4, "**** Please Enter a Number between 10 and 99 ****");
     }
 }
 
@@ -92,20 +81,19 @@ void change_moves_per_day() {
     show_banner();
     const float current = read_moves_per_day();
     new_line(screen);
-    print_at_column_6(9, 0, "The current setting for number of moves per day is  >>");
+    print_at_column(6, 9, 0, "The current setting for number of moves per day is  >>");
     set_colours(screen, 10, 0);
     print_text(printed_moves(current));
     set_colours(screen, 9, 0);
     print_text("<<");
     new_line(screen);
     new_line(screen);
-    print_at_column_6(8, 0, "Do you want to change the setting (y/N) ?");
-    wait_key();
-    if (!answered_yes()) return;
+    print_at_column(6, 8, 0, "Do you want to change the setting (y/N) ?");
+    if (wait_upper_key() != 'Y') return;
     new_line(screen);
     const float moves = enter_moves_per_day();
     records::replace_file(sysop_file, sysop_scratch, sysop_file_text(moves));
-    print_at_column_6(15, 1, "*** Number of moves per day changed to >>");
+    print_at_column(6, 15, 1, "*** Number of moves per day changed to >>");
     set_colours(screen, 26, 4);
     print_text(printed_moves(moves));
     set_colours(screen, 15, 1);
@@ -121,8 +109,7 @@ void sysop_variables() {
     show_banner();
     new_line(screen);
     print_coloured("~2     Do You Want To ^0RESET~2 The Game  ~1[^0y~2/^0N~1]~2? ");
-    wait_key();
-    if (answered_yes()) reset_game();
+    if (wait_upper_key() == 'Y') reset_game();
     change_moves_per_day();
 }
 

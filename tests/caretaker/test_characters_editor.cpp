@@ -489,7 +489,8 @@ TEST_F(CharacterEditor, PickersWrapAndStartOnTheFirstChoice) {
     write("player.dat", heroes(1));
     EXPECT_FALSE(run(players, "\r" + to_field(3) + "\r"));
     for (int n = 1; n <= 9; ++n)
-        EXPECT_EQ(text(9 + n, 55, 24), records::fixed_text("     Level " + number_field(n), 24));
+        EXPECT_EQ(text(9 + n, 55, 24),
+                  records::fixed_text("     Level  " + std::to_string(n) + " ", 24));
     expect_colours(10, 55, 24, yellow, blue);
     expect_colours(11, 55, 24, yellow, 0);
     EXPECT_EQ(text(10, 79, 1), "\xBA");

@@ -95,9 +95,9 @@ TEST(NumberEntry, LeadingNumberRangeAndRoundingHalvesToEven) {
             EXPECT_EQ(*value, c.stored) << c.entry;
         }
     }
-    EXPECT_EQ(leading_number("12abc"), 12);
-    EXPECT_EQ(leading_number("-2.25x"), -2.25);
-    EXPECT_EQ(leading_number("x12"), 0);
+    EXPECT_EQ(leading_decimal("12abc"), 12);
+    EXPECT_EQ(leading_decimal("-2.25x"), -2.25);
+    EXPECT_EQ(leading_decimal("x12"), 0);
 }
 
 TEST(NumberEntry, RoundHalfEven) {
@@ -226,11 +226,6 @@ TEST(NewBunchCharacter, StartingValuesInTheRecordBytes) {
 }
 
 TEST(ShownTexts, NumbersStatusAndNames) {
-    EXPECT_EQ(number_field(5), " 5 ");
-    EXPECT_EQ(number_field(0), " 0 ");
-    EXPECT_EQ(number_field(-12), "-12 ");
-    EXPECT_EQ(number_field(INT_MIN), "-2147483648 ");
-
     const struct {
         std::int32_t status;
         const char* text;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "caretaker/shell/setup_rules.h"
+#include "kit/upper_case.h"
 
 namespace {
 
@@ -83,8 +84,8 @@ TEST(ModuleList, SlotKeysAndListedNames) {
     for (char key = '1'; key <= '9'; ++key) EXPECT_EQ(caretaker::slot_from_key(key), key - '0');
     for (char key : std::string("0aA \r\x1b-"))
         EXPECT_EQ(caretaker::slot_from_key(key), std::nullopt) << int(key);
-    EXPECT_EQ(caretaker::upper_case("morvakia.exe"), "MORVAKIA.EXE");
-    EXPECT_EQ(caretaker::upper_case("d\x84n 1.b~t "), "D\x84N 1.B~T ");
+    EXPECT_EQ(kit::upper_case("morvakia.exe"), "MORVAKIA.EXE");
+    EXPECT_EQ(kit::upper_case("d\x84n 1.b~t "), "D\x84N 1.B~T ");
 }
 
 }  // namespace
