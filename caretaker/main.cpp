@@ -9,9 +9,9 @@
 #include "caretaker/shell/check_game_dir.h"
 #include "caretaker/shell/init_game_dir.h"
 #include "caretaker/shell/main_menu.h"
+#include "files/file_error.h"
 #include "kit/charset.h"
 #include "kit/console.h"
-#include "kit/file_error.h"
 #include "kit/terminal.h"
 
 namespace {
@@ -24,8 +24,8 @@ int report(const char* what) {
 }
 
 // A screen file of the installation is missing: most likely the directory was never set up.
-bool installation_file_missing(const kit::FileError& e) {
-    return e.error == ENOENT && (e.file == "menu1.ans" || e.file == "banner.ans");
+bool installation_file_missing(const files::FileError& e) {
+    return e.error() == ENOENT && (e.name() == "menu1.ans" || e.name() == "banner.ans");
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         caretaker::main_menu();
     } catch (const kit::EndOfInput&) {
         // The keyboard went away: end quietly, nothing is left half-written.
-    } catch (const kit::FileError& e) {
+    } catch (const files::FileError& e) {
         terminal.restore();
         report(e.what());
         if (installation_file_missing(e))

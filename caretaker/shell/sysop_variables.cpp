@@ -12,9 +12,9 @@
 
 #include "caretaker/shell/column.h"
 #include "caretaker/shell/setup_rules.h"
+#include "files/file.h"
+#include "files/file_names.h"
 #include "kit/console.h"
-#include "records/file.h"
-#include "records/file_names.h"
 #include "records/remove_file.h"
 #include "records/rewrite.h"
 
@@ -42,7 +42,7 @@ void print_at_column_6(int fg, int bg, const std::string& text) {
 }  // namespace
 
 float read_moves_per_day() {
-    records::File file = records::File::open(records::resolve_name(sysop_file), O_RDONLY);
+    files::File file = files::File::open(files::resolve_name(sysop_file), O_RDONLY);
     std::string field;
     char block[4096];
     std::size_t got;
@@ -51,7 +51,7 @@ float read_moves_per_day() {
     } while (!gather_first_field(field, std::string_view(block, got)) && got == sizeof block);
     file.close();
     const std::optional<float> moves = first_number(field);
-    if (!moves) throw records::FileError(file.name(), ENODATA);
+    if (!moves) throw files::FileError(file.name(), ENODATA);
     return *moves;
 }
 
