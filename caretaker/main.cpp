@@ -5,13 +5,15 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
+#include <string>
 
 #include "caretaker/shell/check_game_dir.h"
 #include "caretaker/shell/init_game_dir.h"
 #include "caretaker/shell/main_menu.h"
+#include "files/file_error.h"
 #include "kit/charset.h"
 #include "kit/console.h"
-#include "kit/file_error.h"
 #include "kit/terminal.h"
 
 namespace {
@@ -24,31 +26,37 @@ int report(const char* what) {
 }
 
 // A screen file of the installation is missing: most likely the directory was never set up.
-bool installation_file_missing(const kit::FileError& e) {
-    return e.error == ENOENT && (e.file == "menu1.ans" || e.file == "banner.ans");
+bool installation_file_missing(const files::FileError& e) {
+    return e.error() == ENOENT && (e.name() == "menu1.ans" || e.name() == "banner.ans");
 }
 
-}  // namespace
+// A programming fault, not a fault of the files or the system: told as one.
+int report_internal(const std::logic_error& e) {
+    return report(("internal error: " + std::string(e.what())).c_str());
+}
 
-int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf(
-            "%s\nThe sysop's editor for the Orvane game files in the current directory.\n"
-            "Run it in the game directory, on a terminal of at least 80 x 25.\n"
-            "--init-game-dir copies the installation files that are missing into it.\n"
-            "--check looks the game directory over for damaged files, changing nothing:\n"
-            "one line per problem, none and status 0 when it is sound.\n\n"
-            "Settings (environment):\n"
-            "  ORVANE_CHARSET      utf8 or cp437 (default: from the locale)\n"
-            "  ORVANE_CONTACT      contact address shown on the quit screen\n"
-            "  ORVANE_SUPPORT_BBS  support board shown on the quit screen\n",
-            usage);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("caretaker %s\n", ORVANE_VERSION);
-        return 0;
-    }
+// --help and --version: a write to stdout that fails (a full disk) is an error.
+int print(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+        return report("standard output: write error");
+    return 0;
+}
+
+// The program; a programming fault anywhere in it ends in main.
+int run(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+        return print(std::string(usage) +
+                     "\nThe sysop's editor for the Orvane game files in the current directory.\n"
+                     "Run it in the game directory, on a terminal of at least 80 x 25.\n"
+                     "--init-game-dir copies the installation files that are missing into it.\n"
+                     "--check looks the game directory over for damaged files, changing nothing:\n"
+                     "one line per problem, none and status 0 when it is sound.\n\n"
+                     "Settings (environment):\n"
+                     "  ORVANE_CHARSET      utf8 or cp437 (default: from the locale)\n"
+                     "  ORVANE_CONTACT      contact address shown on the quit screen\n"
+                     "  ORVANE_SUPPORT_BBS  support board shown on the quit screen\n");
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+        return print("caretaker " ORVANE_VERSION "\n");
     if (argc == 2 && std::strcmp(argv[1], "--init-game-dir") == 0)
         return caretaker::run_init_game_dir();
     if (argc == 2 && std::strcmp(argv[1], "--check") == 0) return caretaker::run_check();
@@ -70,16 +78,29 @@ int main(int argc, char** argv) {
         caretaker::main_menu();
     } catch (const kit::EndOfInput&) {
         // The keyboard went away: end quietly, nothing is left half-written.
-    } catch (const kit::FileError& e) {
+    } catch (const files::FileError& e) {
         terminal.restore();
         report(e.what());
         if (installation_file_missing(e))
             report("to set up a game directory here, run: caretaker --init-game-dir");
         return 1;
+    } catch (const std::logic_error& e) {
+        terminal.restore();
+        return report_internal(e);
     } catch (const std::exception& e) {
         terminal.restore();
         return report(e.what());
     }
     terminal.restore();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::logic_error& e) {
+        return report_internal(e);
+    }
 }

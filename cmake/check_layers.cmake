@@ -1,7 +1,9 @@
-# Fails when a folder includes a header of a layer it must not reach: kit knows nothing of the
-# game files or the screens, records nothing of the console, and tidyup uses no part of the
-# console kit. Run as a script: cmake -DSOURCE_DIR=... -P check_layers.cmake
+# Fails when a folder includes a header of a layer it must not reach: files (the file class,
+# its error and the name lookup) knows nothing above it, kit nothing of the game files or the
+# screens, records nothing of the console, and tidyup uses no part of the console kit.
+# Run as a script: cmake -DSOURCE_DIR=... -P check_layers.cmake
 set(rules
+    "files:kit/,records/,caretaker/,morvakia/,tidyup/"
     "kit:records/,caretaker/,morvakia/,tidyup/"
     "records:kit/,caretaker/,morvakia/,tidyup/"
     "tidyup:kit/,caretaker/,morvakia/")

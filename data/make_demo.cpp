@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "files/file_names.h"
 #include "records/character.h"
-#include "records/file_names.h"
 #include "records/mail.h"
 #include "records/module_entry.h"
 #include "records/monster.h"
@@ -22,7 +22,7 @@ namespace {
 using records::Character;
 
 bool missing(const std::string& name) {
-    return access(records::resolve_name(name).c_str(), F_OK) != 0;
+    return access(files::resolve_name(name).c_str(), F_OK) != 0;
 }
 
 void write_records(const std::string& name, std::size_t size,

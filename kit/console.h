@@ -28,7 +28,7 @@ void print_highlighted(std::string_view text);
 // Plain text in the current colours, markup not interpreted.
 void print_text(std::string_view text);
 // The most of a screen file that is read: a screen is a few kilobytes. A file that is not a
-// regular one, or is larger, is a FileError naming it.
+// regular one, or is larger, is a files::FileError naming it.
 constexpr std::size_t largest_screen_file = 1 << 20;
 void show_screen_file(const std::string& name);
 void show_banner();

@@ -1,69 +1,37 @@
 // Screen files: CP437 text with ANSI sequences and CR LF line ends, copied into the model
 // line by line, each line followed by CR LF. A character 26 ends the file.
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
+#include "files/file.h"
+#include "files/file_names.h"
 #include "kit/ansi.h"
 #include "kit/console.h"
-#include "kit/file_error.h"
 
 namespace kit {
 
 namespace {
 
-// Installation files are matched without regard to case (MENU1.ANS is menu1.ans).
-std::string any_case(const std::string& name) {
-    if (access(name.c_str(), F_OK) == 0) return name;
-    DIR* dir = opendir(".");
-    if (!dir) return name;
-    std::string found = name;
-    while (const dirent* entry = readdir(dir)) {
-        if (strcasecmp(entry->d_name, name.c_str()) == 0) {
-            found = entry->d_name;
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
-}
-
-// Only a regular file is read: a FIFO would make the open or a read wait forever, a device
-// such as /dev/zero would never end. O_NONBLOCK keeps the open from waiting on a FIFO and is
-// cleared once the file is known to be regular.
+// Installation files are matched without regard to case (MENU1.ANS is menu1.ans); messages
+// name the file as asked for. Only a regular file is read (a FIFO would make a read wait
+// forever, a device such as /dev/zero would never end), and links by the rule of every file.
 std::string read_whole_file(const std::string& name) {
-    int fd;
-    do {
-        fd = open(any_case(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) throw FileError(name, errno);
-    const auto fail = [&](auto reason) {
-        close(fd);
-        throw FileError(name, reason);
-    };
-    struct stat st;
-    if (fstat(fd, &st) != 0) fail(errno);
-    if (!S_ISREG(st.st_mode)) fail("is not a regular file");
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail(errno);
     const std::string too_large = "larger than " + std::to_string(largest_screen_file) + " bytes";
-    if (static_cast<unsigned long long>(st.st_size) > largest_screen_file) fail(too_large);
-    std::string bytes;
-    char block[65536];
-    for (;;) {
-        const ssize_t got = read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) fail(errno);
-        if (got == 0) break;
-        if (bytes.size() + static_cast<size_t>(got) > largest_screen_file) fail(too_large);
-        bytes.append(block, static_cast<size_t>(got));
+    try {
+        files::File file = files::File::open(files::resolve_name(name), O_RDONLY);
+        if (static_cast<unsigned long long>(file.size()) > largest_screen_file)
+            throw files::FileError(name, too_large);
+        std::string bytes;
+        char block[65536];
+        while (const std::size_t got = file.read(block, sizeof block)) {
+            if (bytes.size() + got > largest_screen_file) throw files::FileError(name, too_large);
+            bytes.append(block, got);
+        }
+        return bytes;
+    } catch (const files::FileError& e) {
+        throw e.renamed(name);
     }
-    close(fd);
-    return bytes;
 }
 
 }  // namespace

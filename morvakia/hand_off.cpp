@@ -5,10 +5,10 @@
 
 #include <cerrno>
 
+#include "files/file.h"
+#include "files/file_names.h"
 #include "records/character_file.h"
 #include "records/field.h"
-#include "records/file.h"
-#include "records/file_names.h"
 #include "records/record_file.h"
 #include "records/rewrite.h"
 #include "records/text_file.h"
@@ -55,9 +55,9 @@ HandOff read_hand_off(std::string_view bytes) {
 }
 
 HandOff take_hand_off() {
-    const std::string name = records::resolve_name("pltoigm.dat");
+    const std::string name = files::resolve_name("pltoigm.dat");
     const std::string text = records::read_text_file(name);
-    if (unlink(name.c_str()) != 0) throw records::FileError(name, errno);
+    if (unlink(name.c_str()) != 0) throw files::FileError(name, errno);
     return read_hand_off(text);
 }
 
@@ -94,7 +94,7 @@ void write_first_record(const std::string& bytes) {
         do {
             rc = fdatasync(file.file().fd());
         } while (rc != 0 && errno == EINTR);
-        if (rc != 0) throw records::FileError(file.name(), errno);
+        if (rc != 0) throw files::FileError(file.name(), errno);
         file.close();
     }
 }
@@ -108,14 +108,14 @@ void write_back(const records::Character& working) {
 }
 
 void clear_return_file() {
-    const std::string name = records::resolve_name("pl2.dat");
+    const std::string name = files::resolve_name("pl2.dat");
     struct stat status;
     if (stat(name.c_str(), &status) != 0) {
         if (errno == ENOENT) return;
-        throw records::FileError(name, errno);
+        throw files::FileError(name, errno);
     }
     if (status.st_size < 2 * static_cast<off_t>(records::Character::size)) {
-        if (unlink(name.c_str()) != 0 && errno != ENOENT) throw records::FileError(name, errno);
+        if (unlink(name.c_str()) != 0 && errno != ENOENT) throw files::FileError(name, errno);
         return;
     }
     write_first_record(records::Character{}.encode());

@@ -13,7 +13,7 @@ namespace morvakia {
 // d01.map to d07.map at maps[1] to maps[7]; maps[0] is unused.
 using Maps = std::array<records::RoomTable, 8>;
 
-// Reads all seven maps; the first missing or bad one is a records::FileError naming it.
+// Reads all seven maps; the first missing or bad one is a files::FileError naming it.
 Maps read_maps();
 // Shows the screen file `name` into a copy of the screen, which is then put back: a file that
 // cannot be shown is the error show_screen_file gives, and nothing is drawn.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,22 @@ struct Ending {
     std::vector<std::string> messages;
 };
 
+// What is told of a failure: a programming fault as one, distinct from "FILE: REASON".
+std::string told(const std::exception& e) {
+    if (dynamic_cast<const std::logic_error*>(&e))
+        return "internal error: " + std::string(e.what());
+    return e.what();
+}
+
+// --help and --version: a write to stdout that fails (a full disk) is an error.
+int print(const char* text) {
+    if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fputs("morvakia: standard output: write error\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
 // The run ends before a character was found for this caller: pl2.dat must not hand back the
 // previous caller's.
 Ending without_character(const std::string& why, int status) {
@@ -36,7 +53,7 @@ Ending without_character(const std::string& why, int status) {
     try {
         morvakia::clear_return_file();
     } catch (const std::exception& e) {
-        ending.messages.push_back(e.what());
+        ending.messages.push_back(told(e));
     }
     return ending;
 }
@@ -59,7 +76,7 @@ Ending run(kit::Terminal& terminal) {
                                      1);
         morvakia::write_back(*player);
     } catch (const std::exception& e) {
-        return without_character(e.what(), 1);
+        return without_character(told(e), 1);
     }
 
     // Every map and the status screen's picture are read before the caller chooses anything.
@@ -68,7 +85,7 @@ Ending run(kit::Terminal& terminal) {
         maps = morvakia::read_maps();
         morvakia::check_screen_file("ca.ans");
     } catch (const std::exception& e) {
-        return {1, {e.what()}};
+        return {1, {told(e)}};
     }
 
     Ending ending;
@@ -76,7 +93,7 @@ Ending run(kit::Terminal& terminal) {
     try {
         morvakia::play_visit(*player, random, maps);
     } catch (const std::exception& e) {
-        ending = {1, {e.what()}};
+        ending = {1, {told(e)}};
     }
     kit::set_key_source(nullptr);
     return ending;
@@ -86,8 +103,8 @@ Ending run(kit::Terminal& terminal) {
 
 int main(int argc, char** argv) {
     // Other arguments are the door game's own and are ignored.
-    if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf(
+    if (argc >= 2 && std::strcmp(argv[1], "--help") == 0)
+        return print(
             "usage: morvakia [--help | --version]\n\n"
             "The Morvakian Dungeons, an in-game module of Orvane. The door game writes the\n"
             "player's name to pltoigm.dat and starts it in the game directory; the character\n"
@@ -96,12 +113,8 @@ int main(int argc, char** argv) {
             "  ORVANE_CHARSET       utf8 or cp437 (default: from the locale)\n"
             "  ORVANE_IDLE_SECONDS  a caller idle this long is treated as hung up\n"
             "                       (default 300; 0 turns the limit off)\n");
-        return 0;
-    }
-    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("morvakia %s\n", ORVANE_VERSION);
-        return 0;
-    }
+    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0)
+        return print("morvakia " ORVANE_VERSION "\n");
 
     // A misspelt setting is refused before the hand-off file is taken, so the door game can
     // start the module again once the setting is mended.
@@ -120,7 +133,7 @@ int main(int argc, char** argv) {
         try {
             ending = run(terminal);
         } catch (const std::exception& e) {
-            ending = {1, {e.what()}};
+            ending = {1, {told(e)}};
         }
         terminal.restore();
         caller_gone = terminal.waits_stopped();

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "files/file_names.h"
 #include "records/field.h"
-#include "records/file_names.h"
 #include "records/held_record.h"
 #include "records/rewrite.h"
 
@@ -59,7 +59,7 @@ bool save_current_record() {
 namespace {
 
 void release_current_record_of(const std::string& file_name) {
-    if (current_record.file && current_record.file->name() == resolve_name(file_name))
+    if (current_record.file && current_record.file->name() == files::resolve_name(file_name))
         current_record = CurrentRecord();
 }
 

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "records/file.h"
-#include "records/file_names.h"
+#include "files/file.h"
+#include "files/file_names.h"
 #include "records/text_file.h"
 
 namespace records {
@@ -58,9 +58,9 @@ MapReading parse_map(std::string_view text) {
 }
 
 RoomTable read_map(int map) {
-    const std::string name = resolve_name(map_file_name(map));
+    const std::string name = files::resolve_name(map_file_name(map));
     MapReading reading = parse_map(read_text_file(name));
-    if (!reading.refusal.empty()) throw FileError(name, reading.refusal);
+    if (!reading.refusal.empty()) throw files::FileError(name, reading.refusal);
     return reading.rooms;
 }
 

@@ -35,7 +35,7 @@ struct MapReading {
 MapReading parse_map(std::string_view text);
 
 // Reads and parses map file `map` of the current directory (read_text_file's bound and
-// rules). A missing file, or one that is refused, is a FileError naming the file.
+// rules). A missing file, or one that is refused, is a files::FileError naming the file.
 RoomTable read_map(int map);
 
 // What keeps a map from being winnable from every start room 1 to 3: a room that cannot be

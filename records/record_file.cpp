@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "files/file_names.h"
 #include "records/field.h"
-#include "records/file_names.h"
 
 namespace records {
 
@@ -14,17 +14,17 @@ namespace {
 
 // Opens `name` with `flags`; a file we may not write (asked for O_RDWR) opens to read, with
 // the reason kept in `write_error`.
-File open_record_file(const std::string& name, int flags, int& write_error) {
+files::File open_record_file(const std::string& name, int flags, int& write_error) {
     write_error = 0;
     try {
-        return File::open(name, flags);
-    } catch (const FileError& e) {
+        return files::File::open(name, flags);
+    } catch (const files::FileError& e) {
         if ((flags & O_ACCMODE) != O_RDWR || (e.error() != EACCES && e.error() != EROFS)) throw;
         try {
-            File file = File::open(name, (flags & ~O_ACCMODE) | O_RDONLY);
+            files::File file = files::File::open(name, (flags & ~O_ACCMODE) | O_RDONLY);
             write_error = e.error();
             return file;
-        } catch (const FileError&) {
+        } catch (const files::FileError&) {
             throw e;
         }
     }
@@ -35,7 +35,7 @@ File open_record_file(const std::string& name, int flags, int& write_error) {
 RecordFile::RecordFile(const std::string& name, std::size_t record_size, Access access)
     : record_size_(record_size),
       flags_((access == Access::read_only ? O_RDONLY : O_RDWR) | O_CREAT) {
-    file_ = open_record_file(resolve_name(name), flags_, write_error_);
+    file_ = open_record_file(files::resolve_name(name), flags_, write_error_);
 }
 
 long RecordFile::count() const {
@@ -72,13 +72,13 @@ long RecordFile::find(std::size_t offset, std::string_view field) {
 }
 
 RecordFile::Locked RecordFile::lock_for_writing() {
-    if (write_error_ != 0) throw FileError(name(), write_error_);
+    if (write_error_ != 0) throw files::FileError(name(), write_error_);
     file_.lock();
     // A rewrite replaced the file while we held it open: write into the new one.
     while (!file_.is_at(file_.name())) {
         const std::string path = file_.name();
         file_ = open_record_file(path, flags_, write_error_);
-        if (write_error_ != 0) throw FileError(name(), write_error_);
+        if (write_error_ != 0) throw files::FileError(name(), write_error_);
         file_.lock();
     }
     return Locked{file_};

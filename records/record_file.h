@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/file.h"
+#include "files/file.h"
 
 namespace records {
 
@@ -54,18 +54,18 @@ class RecordFile {
     void close() { file_.close(); }
 
     // For reading only: every write goes through the calls above.
-    File& file() { return file_; }
+    files::File& file() { return file_; }
 
   private:
     // Locks the file, opening it afresh while a rewrite has replaced it; checks that we may
     // write it. The lock is released by the returned guard.
     struct Locked {
-        File& file;
+        files::File& file;
         ~Locked() { file.unlock(); }
     };
     Locked lock_for_writing();
 
-    File file_;
+    files::File file_;
     std::size_t record_size_;
     int flags_;
     int write_error_ = 0;  // why the file could only be opened to read (read_write asked)

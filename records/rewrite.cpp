@@ -10,8 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "records/file.h"
-#include "records/file_names.h"
+#include "files/file.h"
+#include "files/file_names.h"
+#include "files/testing/seams.h"
 #include "records/rewrite_scratch.h"
 #include "records/testing/seams.h"
 
@@ -25,12 +26,12 @@ constexpr std::size_t block_bytes = 1 << 20;
 
 // The file to rewrite: open and locked, with where it really lives (a link followed).
 struct Original {
-    File file;
+    files::File file;
     struct stat status {};
     std::string name;      // as the game directory spells it; the name in messages
     std::string base;      // the real file's name in its directory
     std::string dir_path;  // its directory: "." or that of the link's end
-    File dir;              // for a link, that directory, held open (see find_home)
+    files::File dir;       // for a link, that directory, held open (see find_home)
     int dir_fd() const { return dir.is_open() ? dir.fd() : AT_FDCWD; }
 };
 
@@ -41,21 +42,21 @@ struct Original {
 bool find_home(Original& o) {
     o.base = o.name;
     o.dir_path = ".";
-    o.dir = File();
+    o.dir = files::File();
     struct stat link;
-    if (lstat(o.name.c_str(), &link) != 0) throw FileError(o.name, errno);
+    if (lstat(o.name.c_str(), &link) != 0) throw files::FileError(o.name, errno);
     if (!S_ISLNK(link.st_mode)) return true;
     std::unique_ptr<char, void (*)(void*)> real(realpath(o.name.c_str(), nullptr), free);
-    if (!real) throw FileError(o.name, errno);
+    if (!real) throw files::FileError(o.name, errno);
     const std::string path = real.get();
     const std::size_t slash = path.rfind('/');
     o.dir_path = path.substr(0, std::max<std::size_t>(1, slash));
     o.base = path.substr(slash + 1);
-    o.dir = File::open(o.dir_path, O_RDONLY | O_DIRECTORY);
+    o.dir = files::File::open(o.dir_path, O_RDONLY | O_DIRECTORY);
     struct stat there;
     if (fstatat(o.dir.fd(), o.base.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return false;
-        throw FileError(o.name, errno);
+        throw files::FileError(o.name, errno);
     }
     return there.st_dev == o.status.st_dev && there.st_ino == o.status.st_ino;
 }
@@ -65,19 +66,19 @@ bool find_home(Original& o) {
 // we waited is opened afresh.
 Original open_original(const std::string& name, bool create = true) {
     Original o;
-    o.name = resolve_name(name);
+    o.name = files::resolve_name(name);
     for (;;) {
         // A file we may not write is not rewritten, though its directory would allow it:
         // the owner made it read-only. Opened for writing, it takes the write lock.
         if (faccessat(AT_FDCWD, o.name.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-            throw FileError(o.name, errno);
+            throw files::FileError(o.name, errno);
         try {
-            o.file = File::open(o.name, create ? O_RDWR | O_CREAT : O_RDWR);
-        } catch (const FileError& e) {
+            o.file = files::File::open(o.name, create ? O_RDWR | O_CREAT : O_RDWR);
+        } catch (const files::FileError& e) {
             if (create || e.error() != ENOENT) throw;
             struct stat link;
             if (lstat(o.name.c_str(), &link) == 0)
-                throw FileError(o.name, "is a link to a missing file");
+                throw files::FileError(o.name, "is a link to a missing file");
             o.base = o.name;
             o.dir_path = ".";
             return o;
@@ -91,35 +92,35 @@ Original open_original(const std::string& name, bool create = true) {
 
 // Gives the scratch file the original's owner, group and permissions. An owner that cannot
 // be kept stops the rewrite: the door game might no longer write its own file.
-void keep_owner_and_mode(File& scratch, const Original& original) {
+void keep_owner_and_mode(files::File& scratch, const Original& original) {
     const struct stat now = scratch.status();
     const bool owner = now.st_uid != original.status.st_uid;
     const bool group = now.st_gid != original.status.st_gid;
-    if ((owner || group) &&
-        system_calls.fchown(scratch.fd(), original.status.st_uid, original.status.st_gid) != 0) {
+    if ((owner || group) && files::system_calls.fchown(scratch.fd(), original.status.st_uid,
+                                                       original.status.st_gid) != 0) {
         const char* what = owner && group ? "owner and group" : owner ? "owner" : "group";
         throw OwnerNotKept(original.name, std::string("cannot keep its ") + what +
                                               ": run as the game's user or as root");
     }
-    if (system_calls.fchmod(scratch.fd(), original.status.st_mode & 07777) != 0)
-        throw FileError(scratch.name(), errno);
+    if (files::system_calls.fchmod(scratch.fd(), original.status.st_mode & 07777) != 0)
+        throw files::FileError(scratch.name(), errno);
 }
 
 // Flushes the directory entry of the rename; a failure is reported under the file's name.
 void flush_directory(const Original& o) {
     try {
-        File here;
-        if (!o.dir.is_open()) here = File::open(".", O_RDONLY | O_DIRECTORY);
+        files::File here;
+        if (!o.dir.is_open()) here = files::File::open(".", O_RDONLY | O_DIRECTORY);
         const int fd = o.dir.is_open() ? o.dir.fd() : here.fd();
         int rc;
         do {
-            rc = system_calls.fsync(fd);
+            rc = files::system_calls.fsync(fd);
         } while (rc != 0 && errno == EINTR);
         // Some file systems cannot flush a directory; the rename itself has then been done.
-        if (rc != 0 && errno != EINVAL) throw FileError(o.name, errno);
+        if (rc != 0 && errno != EINVAL) throw files::FileError(o.name, errno);
         here.close();
-    } catch (const FileError& e) {
-        throw FileError(o.name, e.error());
+    } catch (const files::FileError& e) {
+        throw files::FileError(o.name, e.error());
     }
 }
 
@@ -127,13 +128,14 @@ void flush_directory(const Original& o) {
 // `carry` until more bytes complete it or the copy ends.
 class Copier {
   public:
-    Copier(File& out, std::size_t record_size, const std::function<bool(std::string_view)>& keep)
+    Copier(files::File& out, std::size_t record_size,
+           const std::function<bool(std::string_view)>& keep)
         : out_(out), record_size_(record_size), keep_(keep) {
         output_.reserve(2 * block_bytes);
     }
 
     // Reads `in` from its position to its end; returns the number of bytes read.
-    std::size_t drain(File& in) {
+    std::size_t drain(files::File& in) {
         const std::size_t block =
             std::max<std::size_t>(1, block_bytes / record_size_) * record_size_;
         std::string input(block, '\0');
@@ -193,7 +195,7 @@ class Copier {
         ++kept_;
     }
 
-    File& out_;
+    files::File& out_;
     std::size_t record_size_;
     const std::function<bool(std::string_view)>& keep_;
     std::string output_;
@@ -210,11 +212,12 @@ template <typename Fill>
 void replace_through_scratch(const std::string& name, const std::string& scratch_name, Fill fill,
                              bool create = true) {
     Original original = open_original(name, create);
-    ScratchFile scratch(original.dir_fd(), original.dir_path, scratch_name, [&](File& file) {
+    ScratchFile scratch(original.dir_fd(), original.dir_path, scratch_name, [&](files::File& file) {
         if (original.file.is_open()) return keep_owner_and_mode(file, original);
         const mode_t mask = umask(0);
         umask(mask);
-        if (system_calls.fchmod(file.fd(), 0666 & ~mask) != 0) throw FileError(file.name(), errno);
+        if (files::system_calls.fchmod(file.fd(), 0666 & ~mask) != 0)
+            throw files::FileError(file.name(), errno);
     });
     fill(original.file, scratch.file());
     scratch.close();
@@ -231,7 +234,7 @@ long rewrite_records(const std::string& name, const std::string& scratch_name,
                      std::size_t record_size,
                      const std::function<bool(std::string_view record)>& keep) {
     long kept = 0;
-    replace_through_scratch(name, scratch_name, [&](File& in, File& out) {
+    replace_through_scratch(name, scratch_name, [&](files::File& in, files::File& out) {
         Copier copier(out, record_size, keep);
         copier.drain(in);
         // Records appended while we copied (by a writer that takes no lock) go through the
@@ -250,7 +253,7 @@ long rewrite_records(const std::string& name, const std::string& scratch_name,
 
 void replace_file(const std::string& name, const std::string& scratch_name,
                   std::string_view contents) {
-    replace_through_scratch(name, scratch_name, [&](File&, File& out) {
+    replace_through_scratch(name, scratch_name, [&](files::File&, files::File& out) {
         out.write(contents);
         out.sync();
     });
@@ -261,7 +264,7 @@ void replace_first_record(const std::string& name, const std::string& scratch_na
     const std::function<bool(std::string_view)> every = [](std::string_view) { return true; };
     replace_through_scratch(
         name, scratch_name,
-        [&](File& in, File& out) {
+        [&](files::File& in, files::File& out) {
             out.write(record);
             if (in.is_open()) {
                 std::string replaced(record.size(), '\0');

@@ -6,7 +6,7 @@
 // original's owner, group and permissions, flushed to disk and renamed over the original in one
 // step; then the directory is flushed. Cut short at any moment, the directory holds the old file or
 // the new one. On a failure before the rename the scratch file is removed, the original is left as
-// it was, and the FileError is thrown on.
+// it was, and the files::FileError is thrown on.
 //
 // An original that is a link is rewritten at the link's end, in that file's directory, so the
 // link stays a link; the directory is held open from the start, so a link or directory swapped
@@ -26,15 +26,15 @@
 #include <string>
 #include <string_view>
 
-#include "records/file.h"
+#include "files/file.h"
 
 namespace records {
 
 // The new file could not be given the original's owner and group (the run is neither the
 // file's owner nor root). Nothing was changed.
-class OwnerNotKept : public FileError {
+class OwnerNotKept : public files::FileError {
   public:
-    using FileError::FileError;
+    using files::FileError::FileError;
 };
 
 // Rewrites the record file `name` with the records for which `keep` is true, in their order,

@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "records/file_names.h"
-#include "records/testing/seams.h"
+#include "files/file_names.h"
+#include "files/testing/seams.h"
 
 namespace records {
 
@@ -31,7 +31,7 @@ bool lock_whole(int fd, short type) {
     whole.l_whence = SEEK_SET;
     int rc;
     do {
-        rc = system_calls.lock(fd, F_OFD_SETLKW, &whole);
+        rc = files::system_calls.lock(fd, F_OFD_SETLKW, &whole);
     } while (rc != 0 && errno == EINTR);
     return rc == 0;
 }
@@ -45,39 +45,40 @@ bool same_file(const struct stat& a, const struct stat& b) {
 // there (a link, a FIFO) is no one's scratch file and goes at once; a directory is an error.
 void clear_leftover(int dir, const std::string& entry, const std::string& shown) {
     const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = system_calls.open(dir, entry.c_str(), O_RDWR | flags, 0);
+    int fd = files::system_calls.open(dir, entry.c_str(), O_RDWR | flags, 0);
     short type = F_WRLCK;
     if (fd < 0 && errno == EACCES) {
         // Someone else's file we may not write: a read lock still waits for its writer.
-        fd = system_calls.open(dir, entry.c_str(), O_RDONLY | flags, 0);
+        fd = files::system_calls.open(dir, entry.c_str(), O_RDONLY | flags, 0);
         type = F_RDLCK;
     }
     if (fd < 0) {
         if (errno == ENOENT) return;
-        if (errno != ELOOP && errno != ENXIO && errno != EISDIR) throw FileError(shown, errno);
+        if (errno != ELOOP && errno != ENXIO && errno != EISDIR)
+            throw files::FileError(shown, errno);
         // A link, a FIFO without a reader, or a directory: remove it as it is.
-        if (system_calls.unlink(dir, entry.c_str()) != 0 && errno != ENOENT)
-            throw FileError(shown, errno);
+        if (files::system_calls.unlink(dir, entry.c_str()) != 0 && errno != ENOENT)
+            throw files::FileError(shown, errno);
         return;
     }
     struct stat locked;
-    if (system_calls.fstat(fd, &locked) != 0) {
+    if (files::system_calls.fstat(fd, &locked) != 0) {
         close_quietly(fd);
-        throw FileError(shown, errno);
+        throw files::FileError(shown, errno);
     }
     // A FIFO or device opened without waiting is not a scratch file of ours: no lock on it.
     if (S_ISREG(locked.st_mode) && !lock_whole(fd, type)) {
         close_quietly(fd);
-        throw FileError(shown, errno);
+        throw files::FileError(shown, errno);
     }
     // The lock is ours: whoever held it has renamed the file away, removed it, or died. The
     // name is removed only while it still names the file locked (an exclusive lock keeps two
     // of us from removing it, and then another's new file, one after the other).
     struct stat named;
     if (fstatat(dir, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(named, locked) &&
-        system_calls.unlink(dir, entry.c_str()) != 0 && errno != ENOENT) {
+        files::system_calls.unlink(dir, entry.c_str()) != 0 && errno != ENOENT) {
         close_quietly(fd);
-        throw FileError(shown, errno);
+        throw files::FileError(shown, errno);
     }
     close_quietly(fd);
 }
@@ -87,7 +88,7 @@ void clear_leftover(int dir, const std::string& entry, const std::string& shown)
 int unnamed_file(int dir) {
     int fd;
     do {
-        fd = system_calls.open(dir, ".", O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+        fd = files::system_calls.open(dir, ".", O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -99,38 +100,38 @@ bool no_unnamed_files(int error) {
 }  // namespace
 
 ScratchFile::ScratchFile(int dir, const std::string& dir_path, const std::string& name,
-                         const std::function<void(File&)>& prepare)
-    : dir_(dir), name_(lower_case(name)) {
+                         const std::function<void(files::File&)>& prepare)
+    : dir_(dir), name_(files::lower_case(name)) {
     const std::string prefix = dir_path == "." ? "" : dir_path + "/";
     const std::string shown = prefix + name_;
     // Made and locked with no name (or under a name of this process only), so that it is
     // locked before anyone can find it under the scratch name.
     std::string own_name;
     int fd = unnamed_file(dir_);
-    if (fd < 0 && !no_unnamed_files(errno)) throw FileError(shown, errno);
+    if (fd < 0 && !no_unnamed_files(errno)) throw files::FileError(shown, errno);
     if (fd < 0) {
         own_name = name_ + "." + std::to_string(getpid());
-        system_calls.unlink(dir_, own_name.c_str());  // a dead process's of the same number
-        fd = system_calls.open(dir_, own_name.c_str(),
-                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) throw FileError(prefix + own_name, errno);
+        files::system_calls.unlink(dir_, own_name.c_str());  // a dead process's of the same number
+        fd = files::system_calls.open(dir_, own_name.c_str(),
+                                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) throw files::FileError(prefix + own_name, errno);
     }
-    file_ = File::adopt(fd, shown, O_RDWR);
+    file_ = files::File::adopt(fd, shown, O_RDWR);
     struct Forget {
         int dir;
         const std::string& name;
         ~Forget() {
-            if (!name.empty()) system_calls.unlink(dir, name.c_str());
+            if (!name.empty()) files::system_calls.unlink(dir, name.c_str());
         }
     } forget{dir_, own_name};
     file_.lock();
     holder_ = fcntl(file_.fd(), F_DUPFD_CLOEXEC, 0);
-    if (holder_ < 0) throw FileError(shown, errno);
+    if (holder_ < 0) throw files::FileError(shown, errno);
     try {
         prepare(file_);
         const std::string proc_path = "/proc/self/fd/" + std::to_string(fd);
         for (;;) {
-            for (const std::string& old : all_spellings(name_, dir_path))
+            for (const std::string& old : files::all_spellings(name_, dir_path))
                 clear_leftover(dir_, old, prefix + old);
             int rc = own_name.empty() ? linkat(AT_FDCWD, proc_path.c_str(), dir_, name_.c_str(),
                                                AT_SYMLINK_FOLLOW)
@@ -140,7 +141,7 @@ ScratchFile::ScratchFile(int dir, const std::string& dir_path, const std::string
                 rc = linkat(fd, "", dir_, name_.c_str(), AT_EMPTY_PATH);
             if (rc == 0) break;
             // Another run made its scratch file between our look and our link: wait for it.
-            if (errno != EEXIST) throw FileError(shown, errno);
+            if (errno != EEXIST) throw files::FileError(shown, errno);
         }
     } catch (...) {
         close_quietly(std::exchange(holder_, -1));
@@ -151,8 +152,8 @@ ScratchFile::ScratchFile(int dir, const std::string& dir_path, const std::string
 
 ScratchFile::~ScratchFile() {
     const int saved = errno;
-    if (named_) system_calls.unlink(dir_, name_.c_str());
-    file_ = File();
+    if (named_) files::system_calls.unlink(dir_, name_.c_str());
+    file_ = files::File();
     if (holder_ >= 0) close_quietly(holder_);
     errno = saved;
 }
@@ -162,10 +163,10 @@ void ScratchFile::close() {
 }
 
 void ScratchFile::rename_over(const std::string& target, const std::string& shown_target) {
-    if (system_calls.rename(dir_, name_.c_str(), target.c_str()) != 0)
-        throw FileError(shown_target, errno);
+    if (files::system_calls.rename(dir_, name_.c_str(), target.c_str()) != 0)
+        throw files::FileError(shown_target, errno);
     named_ = false;
-    file_ = File();
+    file_ = files::File();
     close_quietly(std::exchange(holder_, -1));
 }
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "records/file.h"
+#include "files/file.h"
 
 namespace records {
 
@@ -20,13 +20,13 @@ class ScratchFile {
     // `prepare` is called on the new file before it gets its name (to give it the original's
     // owner and permissions, so that whoever may write the original may open it to wait).
     ScratchFile(int dir, const std::string& dir_path, const std::string& name,
-                const std::function<void(File&)>& prepare);
+                const std::function<void(files::File&)>& prepare);
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
     // Not renamed into place: the name is removed while the lock still holds it.
     ~ScratchFile();
 
-    File& file() { return file_; }
+    files::File& file() { return file_; }
     // Closes the file and reports a failure; the lock is kept until the rename.
     void close();
     // Renames the scratch file over `target` (in the same directory) and then lets it go;
@@ -36,7 +36,7 @@ class ScratchFile {
   private:
     int dir_;
     std::string name_;    // the scratch name in the directory
-    File file_;           // the file while it is written
+    files::File file_;    // the file while it is written
     int holder_ = -1;     // a second descriptor of the same open file: keeps the lock
     bool named_ = false;  // under name_ and still ours
 };

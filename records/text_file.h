@@ -10,7 +10,7 @@ namespace records {
 constexpr std::size_t largest_text_file = 64 * 1024;
 
 // The bytes of the regular file `name` (as spelt on disk). A missing file, a FIFO or a
-// device, and a file larger than largest_text_file are a FileError naming it.
+// device, and a file larger than largest_text_file are a files::FileError naming it.
 std::string read_text_file(const std::string& name);
 
 }  // namespace records

@@ -1,6 +1,7 @@
 // tidyup: the board's maintenance run in the game directory. Deletes the news of every day
 // but today and packs the mail; silent on success.
 #include <iostream>
+#include <stdexcept>
 
 #include "tidyup/tidyup.h"
 
@@ -38,8 +39,16 @@ int main(int argc, char** argv) {
         std::cerr << "tidyup: " << e.what() << '\n';
         return 1;
     }
-    // Each failure is told as it comes; the run does all the rest it can.
-    const bool all =
-        tidyup::run([](const std::exception& e) { std::cerr << "tidyup: " << e.what() << '\n'; });
-    return all ? 0 : 1;
+    // Each failure is told as it comes; the run does all the rest it can. A programming fault
+    // ends it, told as one.
+    try {
+        const bool all = tidyup::run(
+            [](const std::exception& e) { std::cerr << "tidyup: " << e.what() << '\n'; });
+        return all ? 0 : 1;
+    } catch (const std::logic_error& e) {
+        std::cerr << "tidyup: internal error: " << e.what() << '\n';
+    } catch (const std::exception& e) {
+        std::cerr << "tidyup: " << e.what() << '\n';
+    }
+    return 1;
 }

@@ -1,3 +1,4 @@
+#include "files/file_error.h"
 #include "records/field.h"
 #include "records/mail.h"
 #include "records/rewrite.h"
@@ -17,7 +18,7 @@ bool run(const Report& report) {
     bool all = purge_day_files(records::day_file_name(), report);
     try {
         pack_mail();
-    } catch (const std::exception& e) {
+    } catch (const files::FileError& e) {
         report(e);
         all = false;
     }

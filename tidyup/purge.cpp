@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "records/file.h"
-#include "records/file_names.h"
+#include "files/file.h"
+#include "files/file_names.h"
 #include "records/record_file.h"
 #include "records/remove_file.h"
 #include "records/text_line.h"
@@ -12,30 +12,30 @@ namespace tidyup {
 
 bool purge_day_files(const std::string& today, const Report& report) {
     bool all = true;
-    const std::string keep = records::lower_case(today);
+    const std::string keep = files::lower_case(today);
     try {
-        const std::vector<std::string> entries = records::directory_entries();
+        const std::vector<std::string> entries = files::directory_entries();
         for (int day = 1; day <= 31; ++day) {
             const std::string name = records::day_file_name(day);
             if (name == keep) continue;
             // A missing day file is no error; every spelling of the name goes.
             for (const std::string& entry : entries) {
-                if (records::lower_case(entry) != name) continue;
+                if (files::lower_case(entry) != name) continue;
                 try {
                     records::remove_entry(entry);
-                } catch (const records::FileError& e) {
+                } catch (const files::FileError& e) {
                     report(e);
                     all = false;
                 }
             }
         }
-    } catch (const records::FileError& e) {
+    } catch (const files::FileError& e) {
         report(e);
         all = false;
     }
     try {
         records::RecordFile(today, records::TextLine::size, records::Access::read_only).close();
-    } catch (const records::FileError& e) {
+    } catch (const files::FileError& e) {
         report(e);
         all = false;
     }

@@ -9,14 +9,14 @@
 
 namespace tidyup {
 
-// Told of each failure (a records::FileError, mostly) as it happens.
+// Told of each failure (a files::FileError) as it happens.
 using Report = std::function<void(const std::exception& failure)>;
 
 // Deletes 01.dat to 31.dat (any spelling) except `today`, which is created empty if missing.
 // A file that cannot be deleted is reported and the others still go; returns whether all went.
 bool purge_day_files(const std::string& today, const Report& report);
 // Rewrites mail.dat without its deleted messages, through tmail.tmp; returns the number kept.
-// File errors throw records::FileError.
+// File errors throw files::FileError.
 long pack_mail();
 // The whole run: the purge for records::day_file_name(), then the pack, whatever the purge
 // met. Returns whether everything succeeded.

@@ -13,11 +13,11 @@
 
 #include "caretaker/shell/setup_rules.h"
 #include "caretaker/shell/sysop_variables.h"
+#include "files/file.h"
+#include "files/file_names.h"
 #include "kit/console.h"
 #include "kit/names.h"
 #include "records/character.h"
-#include "records/file.h"
-#include "records/file_names.h"
 #include "records/mail.h"
 #include "records/map.h"
 #include "records/monster.h"
@@ -47,15 +47,15 @@ class Report {
 
 // The file `name` names, opened for reading, or none when there is none. A link to a missing
 // file is an error, as it is to the editors.
-std::optional<records::File> open_if_there(const std::string& name) {
-    const std::string found = records::resolve_name(name);
+std::optional<files::File> open_if_there(const std::string& name) {
+    const std::string found = files::resolve_name(name);
     try {
-        return records::File::open(found, O_RDONLY);
-    } catch (const records::FileError& e) {
+        return files::File::open(found, O_RDONLY);
+    } catch (const files::FileError& e) {
         struct stat st;
         if (e.error() != ENOENT) throw;
         if (lstat(found.c_str(), &st) == 0)
-            throw records::FileError(found, "is a link to a missing file");
+            throw files::FileError(found, "is a link to a missing file");
         return std::nullopt;
     }
 }
@@ -83,7 +83,7 @@ using RecordCheck = std::function<void(const std::string& file, long n, std::str
 // reports a partial record at its end. A missing file is no problem.
 void check_record_file(Report& report, const std::string& name, std::size_t size,
                        const RecordCheck& each) {
-    std::optional<records::File> file = open_if_there(name);
+    std::optional<files::File> file = open_if_there(name);
     if (!file) return;
     const std::size_t per_block = std::max<std::size_t>(1, (1 << 20) / size);
     std::string block(per_block * size, '\0');
@@ -180,14 +180,14 @@ void check_sysop_file(Report& report) {
     if (!(moves >= 10 && moves <= 99)) {
         std::string shown = printed_moves(moves);
         shown = shown.substr(1, shown.size() - 2);
-        report(records::resolve_name("sysop.dat"),
+        report(files::resolve_name("sysop.dat"),
                "the moves per day, " + shown + ", are not from 10 to 99");
     }
 }
 
 // A screen file: there, a regular file, and no larger than the programs read.
 void check_screen_file(Report& report, const std::string& name) {
-    std::optional<records::File> file = open_if_there(name);
+    std::optional<files::File> file = open_if_there(name);
     if (!file) return report(name, "missing");
     if (file->size() > static_cast<std::int64_t>(kit::largest_screen_file))
         report(file->name(), "larger than " + std::to_string(kit::largest_screen_file) + " bytes");
@@ -197,7 +197,7 @@ void check_screen_file(Report& report, const std::string& name) {
 void check_map(Report& report, int map) {
     if (!open_if_there(records::map_file_name(map)))
         return report(records::map_file_name(map), "missing");
-    const std::string shown = records::resolve_name(records::map_file_name(map));
+    const std::string shown = files::resolve_name(records::map_file_name(map));
     for (const std::string& fault : records::map_faults(records::read_map(map)))
         report(shown, fault);
 }
@@ -207,7 +207,7 @@ void check_map(Report& report, int map) {
 void guarded(Report& report, const std::function<void()>& check) {
     try {
         check();
-    } catch (const records::FileError& e) {
+    } catch (const files::FileError& e) {
         report.line(e.what());
     }
 }
@@ -227,7 +227,7 @@ long check_game_dir(std::FILE* out) {
     guarded(report, [&] { check_module_list(report, "dundata.dat"); });
     // Every day file there, whatever the case of its name.
     for (int day = 1; day <= 31; ++day)
-        for (const std::string& name : records::all_spellings(records::day_file_name(day)))
+        for (const std::string& name : files::all_spellings(records::day_file_name(day)))
             guarded(report, [&] { check_lines(report, name); });
     guarded(report, [&] { check_sysop_file(report); });
     for (const char* screen_file : {"menu1.ans", "banner.ans", "ca.ans"})

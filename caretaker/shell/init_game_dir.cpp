@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "records/file.h"
-#include "records/file_names.h"
+#include "files/file.h"
+#include "files/file_names.h"
 
 namespace caretaker {
 
@@ -21,19 +21,19 @@ constexpr std::size_t block_size = 1 << 16;
 
 bool is_regular_file(const std::string& path) {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) throw records::FileError(path, errno);
+    if (stat(path.c_str(), &st) != 0) throw files::FileError(path, errno);
     return S_ISREG(st.st_mode);
 }
 
 void remove_if_there(const std::string& name) {
-    if (unlink(name.c_str()) != 0 && errno != ENOENT) throw records::FileError(name, errno);
+    if (unlink(name.c_str()) != 0 && errno != ENOENT) throw files::FileError(name, errno);
 }
 
 // Copies `source` to `scratch` (a new file of our own) and flushes it to disk.
 void copy_to_scratch(const std::string& source, const std::string& scratch) {
-    records::File in = records::File::open(source, O_RDONLY);
+    files::File in = files::File::open(source, O_RDONLY);
     remove_if_there(scratch);
-    records::File out = records::File::open(scratch, O_WRONLY | O_CREAT | O_EXCL, 0644);
+    files::File out = files::File::open(scratch, O_WRONLY | O_CREAT | O_EXCL, 0644);
     std::string block(block_size, '\0');
     while (std::size_t n = in.read(block.data(), block.size()))
         out.write(std::string_view(block.data(), n));
@@ -57,12 +57,12 @@ bool copy_into_place(const std::string& source, const std::string& name) {
         throw;
     }
     remove_if_there(scratch);
-    if (!linked && error != EEXIST) throw records::FileError(name, error);
+    if (!linked && error != EEXIST) throw files::FileError(name, error);
     return linked;
 }
 
 void flush_current_directory() {
-    records::File dir = records::File::open(".", O_RDONLY | O_DIRECTORY);
+    files::File dir = files::File::open(".", O_RDONLY | O_DIRECTORY);
     dir.sync();
     dir.close();
 }
@@ -72,17 +72,17 @@ void flush_current_directory() {
 std::string installation_folder() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) throw records::FileError("/proc/self/exe", error.value());
+    if (error) throw files::FileError("/proc/self/exe", error.value());
     return (program.parent_path().parent_path() / "share" / "orvane").string();
 }
 
 void init_game_dir(const std::string& from, const std::function<void(const std::string&)>& report) {
     bool copied_any = false;
-    for (const std::string& entry : records::directory_entries(from)) {
+    for (const std::string& entry : files::directory_entries(from)) {
         const std::string source = from + "/" + entry;
         if (!is_regular_file(source)) continue;
-        const std::string name = records::lower_case(entry);
-        const bool copied = records::all_spellings(name).empty() && copy_into_place(source, name);
+        const std::string name = files::lower_case(entry);
+        const bool copied = files::all_spellings(name).empty() && copy_into_place(source, name);
         copied_any = copied_any || copied;
         report(copied ? "copied " + name : "kept " + name + ": already here");
     }
@@ -95,7 +95,7 @@ int run_init_game_dir() {
     try {
         init_game_dir(installation_folder(),
                       [](const std::string& line) { std::printf("%s\n", line.c_str()); });
-    } catch (const records::FileError& e) {
+    } catch (const files::FileError& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "caretaker: %s\n", e.what());
         return 1;

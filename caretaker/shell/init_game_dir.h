@@ -15,7 +15,7 @@ std::string installation_folder();
 // Copies every regular file of `from` that the current directory lacks, under its lower-case
 // name, and reports one line per file as it goes ("copied NAME" or "kept NAME: already here").
 // A file is written under a scratch name, flushed and then linked into place, so a cut-short
-// run never leaves a partial installation file under its real name. Throws records::FileError.
+// run never leaves a partial installation file under its real name. Throws files::FileError.
 void init_game_dir(const std::string& from, const std::function<void(const std::string&)>& report);
 
 // The command: prints the lines on stdout and returns the exit status (1 on a file error,

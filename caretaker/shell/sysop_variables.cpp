@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "caretaker/shell/setup_rules.h"
+#include "files/file.h"
+#include "files/file_names.h"
 #include "kit/console.h"
 #include "kit/print_at.h"
-#include "records/file.h"
-#include "records/file_names.h"
 #include "records/remove_file.h"
 #include "records/rewrite.h"
 
@@ -32,7 +32,7 @@ constexpr std::array<const char*, 5> reset_files = {"mail.dat", "fcall.dat", "pl
 }  // namespace
 
 float read_moves_per_day() {
-    records::File file = records::File::open(records::resolve_name(sysop_file), O_RDONLY);
+    files::File file = files::File::open(files::resolve_name(sysop_file), O_RDONLY);
     std::string field;
     char block[4096];
     std::size_t got;
@@ -41,7 +41,7 @@ float read_moves_per_day() {
     } while (!gather_first_field(field, std::string_view(block, got)) && got == sizeof block);
     file.close();
     const std::optional<float> moves = first_number(field);
-    if (!moves) throw records::FileError(file.name(), ENODATA);
+    if (!moves) throw files::FileError(file.name(), ENODATA);
     return *moves;
 }
 

@@ -5,7 +5,7 @@ namespace caretaker {
 
 void sysop_variables();
 // The first number of sysop.dat, as the screen reads it; a missing file or one without a
-// number is a records::FileError.
+// number is a files::FileError.
 float read_moves_per_day();
 
 }  // namespace caretaker

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "caretaker/characters/character_editor.h"
+#include "files/testing/seams.h"
 #include "kit/console.h"
 #include "kit/present.h"
 #include "records/character.h"
-#include "records/testing/seams.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -24,14 +24,14 @@ Reads reads;
 
 ssize_t counted_pread(int fd, void* data, size_t n, off_t offset) {
     ++reads.calls;
-    const ssize_t got = records::real_system_calls.pread(fd, data, n, offset);
+    const ssize_t got = files::real_system_calls.pread(fd, data, n, offset);
     if (got > 0) reads.bytes += got;
     return got;
 }
 
 ssize_t counted_read(int fd, void* data, size_t n) {
     ++reads.calls;
-    const ssize_t got = records::real_system_calls.read(fd, data, n);
+    const ssize_t got = files::real_system_calls.read(fd, data, n);
     if (got > 0) reads.bytes += got;
     return got;
 }
@@ -97,15 +97,15 @@ int main() {
     std::string keys;
     for (int i = 0; i < 4000; ++i) keys += i % 500 < 400 ? '2' : '8';
     const long key_count = static_cast<long>(keys.size());
-    records::SystemCalls saved = records::system_calls;
-    records::system_calls.pread = counted_pread;
-    records::system_calls.read = counted_read;
+    files::SystemCalls saved = files::system_calls;
+    files::system_calls.pread = counted_pread;
+    files::system_calls.read = counted_read;
     const double with_keys = run_keys(keys);
     const Reads with_key_reads = reads;
     reads = Reads{};
     run_keys("");
     const Reads start_reads = reads;
-    records::system_calls = saved;
+    files::system_calls = saved;
 
     const double per_key = (with_keys - start_only) / static_cast<double>(key_count);
     const double reads_per_key =

@@ -9,12 +9,12 @@
 
 #include "caretaker/characters/character_editor.h"
 #include "caretaker/characters/character_rules.h"
+#include "files/file_names.h"
 #include "kit/console.h"
 #include "kit/present.h"
 #include "records/character_file.h"
 #include "records/date.h"
 #include "records/field.h"
-#include "records/file_names.h"
 #include "util/control_bytes.h"
 #include "util/record_layouts.h"
 #include "util/temp_dir.h"
@@ -569,7 +569,7 @@ TEST_F(CharacterEditor, AddAppendsToTheFileTheListShows) {
     } cases[] = {{"sysbunch.dat", "sysbunch.DAT"}, {"SYSBUNCH.DAT", "sysbunch.DAT"}};
     for (const Case& c : cases) {
         for (const auto& entry : fs::directory_iterator(dir.path()))
-            if (records::lower_case(entry.path().filename().string()) == "sysbunch.dat")
+            if (files::lower_case(entry.path().filename().string()) == "sysbunch.dat")
                 fs::remove(entry.path());
         write(c.listed, heroes(1));
         write(c.other, heroes(3));

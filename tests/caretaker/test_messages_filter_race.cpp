@@ -6,8 +6,8 @@
 #include <string>
 
 #include "caretaker/messages/line_editor.h"
+#include "files/testing/seams.h"
 #include "kit/console.h"
-#include "records/testing/seams.h"
 #include "util/processes.h"
 #include "util/temp_dir.h"
 
@@ -32,8 +32,8 @@ TEST(FilterRace, LineReplacedDuringThePassKeepsItsNewText) {
     done = false;
     // The pass reads its block of lines in one call: another caretaker then replaces line 1
     // with a clean line and line 3 with another profane one.
-    records::system_calls.pread = [](int fd, void* data, size_t n, off_t offset) -> ssize_t {
-        const ssize_t got = records::real_system_calls.pread(fd, data, n, offset);
+    files::system_calls.pread = [](int fd, void* data, size_t n, off_t offset) -> ssize_t {
+        const ssize_t got = files::real_system_calls.pread(fd, data, n, offset);
         if (!done && n > 75) {
             done = true;
             for (const auto& [number, fill] : {std::pair{"1", "c"}, std::pair{"3", "ASS "}}) {
@@ -49,7 +49,7 @@ TEST(FilterRace, LineReplacedDuringThePassKeepsItsNewText) {
     kit::set_key_source(&keys);
     EXPECT_THROW(msg::line_editor(msg::wall), kit::ScriptEnd);
     kit::set_key_source(nullptr);
-    records::system_calls = records::real_system_calls;
+    files::system_calls = files::real_system_calls;
     ASSERT_TRUE(done) << "the pass never read a block";
     // Line 3 became "ASS ASS ... ASS": each ASS from position 1 to 69 masked with the blank
     // after it; the last one, at position 73, lies past the positions examined.

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "caretaker/shell/sysop_variables.h"
+#include "files/file.h"
 #include "kit/console.h"
-#include "records/file.h"
 #include "util/scripted_screen.h"
 #include "util/temp_dir.h"
 
@@ -187,7 +187,7 @@ TEST_F(SysopVariables, MissingOrEmptySysopDatIsAFileError) {
         try {
             run("n");
             ADD_FAILURE() << "no error for " << c.message;
-        } catch (const records::FileError& e) {
+        } catch (const files::FileError& e) {
             EXPECT_STREQ(e.what(), c.message);
         }
     }

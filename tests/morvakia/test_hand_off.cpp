@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
+#include "files/file.h"
 #include "morvakia/clock.h"
 #include "morvakia/hand_off.h"
 #include "morvakia/random.h"
 #include "records/character.h"
-#include "records/file.h"
 #include "util/morvakia_support.h"
 #include "util/record_layouts.h"
 #include "util/temp_dir.h"
@@ -83,7 +83,7 @@ TEST_F(HandOff, MissingHandOffFileIsAnErrorNamingIt) {
     try {
         morvakia::take_hand_off();
         FAIL() << "no error";
-    } catch (const records::FileError& e) {
+    } catch (const files::FileError& e) {
         EXPECT_NE(std::string(e.what()).find("pltoigm.dat"), std::string::npos) << e.what();
     }
 }
@@ -96,7 +96,7 @@ TEST_F(HandOff, HandOffOfMoreThan64KiBIsRefused) {
     try {
         morvakia::take_hand_off();
         FAIL() << "no error";
-    } catch (const records::FileError& e) {
+    } catch (const files::FileError& e) {
         EXPECT_EQ(std::string(e.what()), "pltoigm.dat: larger than 65536 bytes");
     }
 }

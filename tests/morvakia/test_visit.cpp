@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "files/file.h"
 #include "kit/console.h"
 #include "kit/present.h"
 #include "morvakia/installation.h"
@@ -13,7 +14,6 @@
 #include "records/character.h"
 #include "records/date.h"
 #include "records/field.h"
-#include "records/file.h"
 #include "records/monster.h"
 #include "util/morvakia_support.h"
 #include "util/record_layouts.h"
@@ -300,14 +300,14 @@ TEST_F(Visit, EveryMapIsReadBeforeTheOffer) {
     try {
         morvakia::read_maps();
         FAIL() << "no error";
-    } catch (const records::FileError& e) {
+    } catch (const files::FileError& e) {
         EXPECT_STREQ(e.what(), "d04.map: No such file or directory");
     }
     write_file(dir / "d04.map", "1,2,3");
     try {
         morvakia::read_maps();
         FAIL() << "no error";
-    } catch (const records::FileError& e) {
+    } catch (const files::FileError& e) {
         EXPECT_STREQ(e.what(), "d04.map: holds 3 numbers, not 45");
     }
 }

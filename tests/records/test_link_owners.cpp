@@ -7,11 +7,11 @@
 
 #include <memory>
 
-#include "records/file.h"
+#include "files/file.h"
 #include "records/record_file.h"
 #include "records/rewrite.h"
-#include "util/temp_dir.h"
 #include "util/required.h"
+#include "util/temp_dir.h"
 
 namespace records {
 namespace {
@@ -23,7 +23,8 @@ using testutil::write_file;
 const std::string refused = "mail.dat: refused: a link owned by another user";
 
 TEST(LinkOwners, FollowedOnlyWhenEachLinkIsOwnedByRootTheUserOrTheFilesOwner) {
-    if (geteuid() != 0) SKIP_OR_FAIL_UNDER_CI("links owned by another user can be made only as root");
+    if (geteuid() != 0)
+        SKIP_OR_FAIL_UNDER_CI("links owned by another user can be made only as root");
     const passwd* nobody = getpwnam("nobody");
     if (!nobody) SKIP_OR_FAIL_UNDER_CI("no user nobody to own the links");
     const uid_t other = nobody->pw_uid;
@@ -71,7 +72,7 @@ TEST(LinkOwners, FollowedOnlyWhenEachLinkIsOwnedByRootTheUserOrTheFilesOwner) {
                 else
                     EXPECT_EQ(RecordFile("mail.dat", 500, Access::read_only).count(), 2);
                 EXPECT_TRUE(c.followed) << "followed";
-            } catch (const FileError& e) {
+            } catch (const files::FileError& e) {
                 EXPECT_FALSE(c.followed) << e.what();
                 EXPECT_EQ(e.what(), refused);
             }

@@ -3,8 +3,8 @@
 
 #include <utility>
 
+#include "files/file.h"
 #include "records/map.h"
-#include "records/file.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -67,7 +67,7 @@ TEST(MapFile, RefusedMapIsAFileErrorNamingIt) {
     try {
         records::read_map(5);
         FAIL() << "no error";
-    } catch (const records::FileError& e) {
+    } catch (const files::FileError& e) {
         EXPECT_EQ(std::string(e.what()), "D05.MAP: holds 3 numbers, not 45");
     }
 }
@@ -85,7 +85,7 @@ TEST(MapFile, MapOfMoreThan64KiBIsRefused) {
     try {
         records::read_map(2);
         FAIL() << "no error";
-    } catch (const records::FileError& e) {
+    } catch (const files::FileError& e) {
         EXPECT_EQ(std::string(e.what()), "d02.map: larger than 65536 bytes");
     }
 }
@@ -93,7 +93,7 @@ TEST(MapFile, MapOfMoreThan64KiBIsRefused) {
 TEST(MapFile, MissingMapIsAFileError) {
     testutil::TempDir dir;
     testutil::InDirectory in_dir(dir.path());
-    EXPECT_THROW(records::read_map(3), records::FileError);
+    EXPECT_THROW(records::read_map(3), files::FileError);
 }
 
 TEST(MapChecks, FindTheFaultsThatWouldLoseAMission) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 
+#include "files/testing/seams.h"
 #include "records/record_file.h"
 #include "records/rewrite.h"
 #include "records/testing/seams.h"
@@ -41,7 +42,7 @@ class Races : public ::testing::Test {
     testutil::InDirectory in{dir.path()};
     void TearDown() override {
         before_last_look = nullptr;
-        system_calls = real_system_calls;
+        files::system_calls = files::real_system_calls;
         pause = nullptr;
     }
     // Set by a test: what runs at the seam, once.
@@ -77,19 +78,19 @@ TEST_F(Races, TwoRemovalsThroughTempDatEachKeepTheirFile) {
             waited = testutil::someone_waits_for_lock("temp.dat", 5);
         };
         if (!c.unnamed_files)
-            system_calls.open = [](int d, const char* p, int f, mode_t m) {
+            files::system_calls.open = [](int d, const char* p, int f, mode_t m) {
                 if ((f & O_TMPFILE) == O_TMPFILE) {
                     errno = EOPNOTSUPP;
                     return -1;
                 }
-                return real_system_calls.open(d, p, f, m);
+                return files::real_system_calls.open(d, p, f, m);
             };
         if (seam == "last look") {
             before_last_look = pause_once;
         } else {
-            system_calls.rename = [](int d, const char* from, const char* to) {
+            files::system_calls.rename = [](int d, const char* from, const char* to) {
                 pause_once();
-                return real_system_calls.rename(d, from, to);
+                return files::real_system_calls.rename(d, from, to);
             };
         }
         EXPECT_EQ(rewrite_records("player.dat", "temp.dat", 205,
@@ -102,7 +103,7 @@ TEST_F(Races, TwoRemovalsThroughTempDatEachKeepTheirFile) {
         EXPECT_EQ(read_file("sysbunch.dat"), character('x') + character('z'));
         EXPECT_EQ(names(), (std::set<std::string>{"b.log", "player.dat", "sysbunch.dat"}));
         before_last_look = nullptr;
-        system_calls = real_system_calls;
+        files::system_calls = files::real_system_calls;
     }
 }
 
@@ -146,12 +147,12 @@ TEST_F(Races, AppendCountsUnderTheLock) {
                                                     dir.path(), dir / "b.log");
             EXPECT_EQ(testutil::wait_program(b), 0) << read_file(dir / "b.log");
         };
-        system_calls.lock = [](int fd, int cmd, struct flock* l) {
+        files::system_calls.lock = [](int fd, int cmd, struct flock* l) {
             if (l->l_type == F_WRLCK) pause_once();
-            return real_system_calls.lock(fd, cmd, l);
+            return files::real_system_calls.lock(fd, cmd, l);
         };
         c.append();
-        system_calls = real_system_calls;
+        files::system_calls = files::real_system_calls;
         EXPECT_EQ(read_file("07.dat"), std::string(75, 'o') + std::string(75, 'd') + line);
     }
 }

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
+#include "files/file.h"
 #include "records/character_file.h"
-#include "records/file.h"
 #include "records/record_file.h"
 #include "util/temp_dir.h"
 
@@ -94,19 +94,19 @@ TEST_F(RecordFileTest, ErrorsNameTheFileAndTheReason) {
     try {
         RecordFile file("player.dat", 205);
         FAIL() << "opened a directory";
-    } catch (const FileError& e) {
+    } catch (const files::FileError& e) {
         EXPECT_STREQ(e.what(), "player.dat: Is a directory");
         EXPECT_EQ(e.name(), "player.dat");
         EXPECT_EQ(e.error(), EISDIR);
     }
-    const std::runtime_error& base = FileError("mail.dat", ENOENT);
+    const std::runtime_error& base = files::FileError("mail.dat", ENOENT);
     EXPECT_STREQ(base.what(), "mail.dat: No such file or directory");
 }
 
 TEST_F(RecordFileTest, FileMovesAndClosesOnce) {
-    File a = File::open("x.dat", O_RDWR | O_CREAT);
+    files::File a = files::File::open("x.dat", O_RDWR | O_CREAT);
     const int fd = a.fd();
-    File b = std::move(a);
+    files::File b = std::move(a);
     EXPECT_FALSE(a.is_open());
     EXPECT_EQ(b.fd(), fd);
     b.write("abc");
@@ -114,7 +114,7 @@ TEST_F(RecordFileTest, FileMovesAndClosesOnce) {
     EXPECT_FALSE(b.is_open());
     b.close();  // a second close does nothing
     EXPECT_EQ(read_file("x.dat"), "abc");
-    static_assert(!std::is_copy_constructible_v<File>);
+    static_assert(!std::is_copy_constructible_v<files::File>);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "files/file.h"
 #include "records/fault_support.h"
-#include "records/file.h"
 #include "records/rewrite.h"
 #include "util/temp_dir.h"
 
@@ -59,7 +59,7 @@ TEST_F(ReplaceFile, MissingFileIsCreatedInLowerCaseUnderTheUmask) {
 TEST_F(ReplaceFile, FailureLeavesTheOriginalAndNoScratchFile) {
     write_file(dir / "sysop.dat", " 20 \r\n");
     fs::create_directory(dir / "sysop.tmp");  // the scratch file cannot be opened
-    EXPECT_THROW(records::replace_file("sysop.dat", "sysop.tmp", " 25 \r\n"), records::FileError);
+    EXPECT_THROW(records::replace_file("sysop.dat", "sysop.tmp", " 25 \r\n"), files::FileError);
     EXPECT_EQ(read_file(dir / "sysop.dat"), " 20 \r\n");
 }
 

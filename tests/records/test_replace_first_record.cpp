@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "records/file.h"
+#include "files/file.h"
 #include "records/rewrite.h"
 #include "util/temp_dir.h"
 
@@ -77,7 +77,7 @@ TEST(ReplaceFirstRecord, LinkedFileIsRewrittenAtItsEndAndALinkToNothingRefused) 
     try {
         replace_first_record("pl2.dat", "pl2.tmp", first);
         FAIL() << "no error";
-    } catch (const FileError& e) {
+    } catch (const files::FileError& e) {
         EXPECT_STREQ(e.what(), "pl2.dat: is a link to a missing file");
     }
     EXPECT_TRUE(names(root / "node").empty());

@@ -1,6 +1,6 @@
 // The durable rewrite through the system-call seam: short transfers and interrupted calls
 // change nothing; a failure at any call and any occurrence leaves the original as it was, no
-// scratch file, and a FileError naming the file and the reason.
+// scratch file, and a files::FileError naming the file and the reason.
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 
 #include <random>
 
-#include "records/file.h"
+#include "files/file.h"
+#include "files/testing/seams.h"
 #include "records/rewrite.h"
-#include "records/testing/seams.h"
 #include "util/required.h"
 #include "util/temp_dir.h"
 
@@ -48,46 +48,51 @@ size_t chop(size_t n) {
     return fault.choppy ? std::min<size_t>(n, 7) : n;
 }
 
-const SystemCalls faulty = {
+const files::SystemCalls faulty = {
     [](int d, const char* p, int f, mode_t m) {
-        return hit("open") || interrupt() ? -1 : real_system_calls.open(d, p, f, m);
+        return hit("open") || interrupt() ? -1 : files::real_system_calls.open(d, p, f, m);
     },
     [](int fd, void* d, size_t n) -> ssize_t {
-        return hit("read") || interrupt() ? -1 : real_system_calls.read(fd, d, chop(n));
+        return hit("read") || interrupt() ? -1 : files::real_system_calls.read(fd, d, chop(n));
     },
     [](int fd, void* d, size_t n, off_t o) -> ssize_t {
-        return hit("pread") || interrupt() ? -1 : real_system_calls.pread(fd, d, chop(n), o);
+        return hit("pread") || interrupt() ? -1 : files::real_system_calls.pread(fd, d, chop(n), o);
     },
     [](int fd, const void* d, size_t n) -> ssize_t {
-        return hit("write") || interrupt() ? -1 : real_system_calls.write(fd, d, chop(n));
+        return hit("write") || interrupt() ? -1 : files::real_system_calls.write(fd, d, chop(n));
     },
     [](int fd, const void* d, size_t n, off_t o) -> ssize_t {
-        return hit("pwrite") || interrupt() ? -1 : real_system_calls.pwrite(fd, d, chop(n), o);
+        return hit("pwrite") || interrupt() ? -1
+                                            : files::real_system_calls.pwrite(fd, d, chop(n), o);
     },
-    [](int fd) { return hit("fsync") || interrupt() ? -1 : real_system_calls.fsync(fd); },
+    [](int fd) { return hit("fsync") || interrupt() ? -1 : files::real_system_calls.fsync(fd); },
     [](int fd) {
         // A failed close still releases the descriptor, as on Linux.
         bool failed = hit("close");
-        int rc = real_system_calls.close(fd);
+        int rc = files::real_system_calls.close(fd);
         if (failed) errno = fault.error;
         return failed ? -1 : rc;
     },
-    [](int fd, struct stat* st) { return hit("fstat") ? -1 : real_system_calls.fstat(fd, st); },
-    [](int fd, mode_t m) { return hit("fchmod") ? -1 : real_system_calls.fchmod(fd, m); },
+    [](int fd, struct stat* st) {
+        return hit("fstat") ? -1 : files::real_system_calls.fstat(fd, st);
+    },
+    [](int fd, mode_t m) { return hit("fchmod") ? -1 : files::real_system_calls.fchmod(fd, m); },
     [](int fd, uid_t u, gid_t g) {
-        return hit("fchown") ? -1 : real_system_calls.fchown(fd, u, g);
+        return hit("fchown") ? -1 : files::real_system_calls.fchown(fd, u, g);
     },
     [](int d, const char* a, const char* b) {
         if (hit("rename")) return -1;
-        int rc = real_system_calls.rename(d, a, b);
+        int rc = files::real_system_calls.rename(d, a, b);
         fault.renamed = rc == 0;
         return rc;
     },
-    [](int d, const char* p) { return hit("unlink") ? -1 : real_system_calls.unlink(d, p); },
+    [](int d, const char* p) { return hit("unlink") ? -1 : files::real_system_calls.unlink(d, p); },
     [](int fd, int cmd, struct flock* l) {
-        return hit("lock") || interrupt() ? -1 : real_system_calls.lock(fd, cmd, l);
+        return hit("lock") || interrupt() ? -1 : files::real_system_calls.lock(fd, cmd, l);
     },
-    [](int fd) { return hit("fdatasync") || interrupt() ? -1 : real_system_calls.fdatasync(fd); },
+    [](int fd) {
+        return hit("fdatasync") || interrupt() ? -1 : files::real_system_calls.fdatasync(fd);
+    },
 };
 
 class RewriteTest : public ::testing::Test {
@@ -96,9 +101,9 @@ class RewriteTest : public ::testing::Test {
     testutil::InDirectory in{dir.path()};
     void SetUp() override {
         fault = Fault();
-        system_calls = faulty;
+        files::system_calls = faulty;
     }
-    void TearDown() override { system_calls = real_system_calls; }
+    void TearDown() override { files::system_calls = files::real_system_calls; }
 
     // Mail-sized records "0", "1", ... and a partial tail; odd ones dropped.
     static std::string original(int records) {
@@ -162,7 +167,7 @@ TEST_F(RewriteTest, FailureAtEveryCallLeavesTheOriginal) {
                 fault = Fault{call, k, error};
                 try {
                     pack();
-                } catch (const FileError& e) {
+                } catch (const files::FileError& e) {
                     EXPECT_EQ(e.error(), error);
                     EXPECT_EQ(std::string(e.what()), e.name() + ": " + strerror(error));
                     EXPECT_TRUE(e.name() == "mail.dat" || e.name() == "tmail.tmp") << e.name();
@@ -190,7 +195,7 @@ TEST_F(RewriteTest, DirectoryFlushFailureReportedAfterRename) {
     const int last = fault.seen;
     write_file("mail.dat", original(3));
     fault = Fault{"fsync", last, EIO};
-    EXPECT_THROW(pack(), FileError);
+    EXPECT_THROW(pack(), files::FileError);
     EXPECT_EQ(read_file("mail.dat"), packed(3));
     EXPECT_EQ(names(), std::vector<std::string>{"mail.dat"});
 }
@@ -226,7 +231,7 @@ TEST_F(RewriteTest, OwnerKeptOrRewriteRefused) {
             try {
                 pack();
                 ADD_FAILURE() << "the rewrite went on without the owner";
-            } catch (const FileError& e) {
+            } catch (const files::FileError& e) {
                 EXPECT_STREQ(e.what(), c.message);
             }
         } else {

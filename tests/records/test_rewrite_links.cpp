@@ -14,7 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "records/file.h"
+#include "files/file.h"
+#include "files/testing/seams.h"
 #include "records/record_file.h"
 #include "records/rewrite.h"
 #include "records/testing/seams.h"
@@ -51,7 +52,7 @@ class RewriteLinks : public ::testing::Test {
     void TearDown() override {
         in_game.reset();
         before_last_look = nullptr;
-        system_calls = real_system_calls;
+        files::system_calls = files::real_system_calls;
     }
     std::unique_ptr<testutil::InDirectory> in_game;
 };
@@ -94,10 +95,10 @@ TEST_F(RewriteLinks, LinkToAMissingFileIsAnErrorAndCreatesNothing) {
     try {
         pack();
         ADD_FAILURE() << "a dangling mail.dat was rewritten";
-    } catch (const FileError& e) {
+    } catch (const files::FileError& e) {
         EXPECT_STREQ(e.what(), "mail.dat: is a link to a missing file");
     }
-    EXPECT_THROW(RecordFile("mail.dat", 500), FileError);
+    EXPECT_THROW(RecordFile("mail.dat", 500), files::FileError);
     EXPECT_FALSE(fs::exists(outside / "gone.dat"));
     EXPECT_TRUE(fs::is_symlink(game / "mail.dat"));
     EXPECT_FALSE(fs::exists(game / "tmail.tmp"));
@@ -114,7 +115,7 @@ TEST_F(RewriteLinks, DirectorySwappedDuringTheRewriteCannotRedirectIt) {
     static fs::path in, away;
     in = game;
     away = outside;
-    system_calls.open = [](int dir, const char* path, int flags, mode_t mode) {
+    files::system_calls.open = [](int dir, const char* path, int flags, mode_t mode) {
         static bool swapped = false;
         // The scratch file is made with no name (O_TMPFILE) or, where it cannot be, by name.
         const bool scratch = (flags & O_TMPFILE) == O_TMPFILE ||
@@ -124,7 +125,7 @@ TEST_F(RewriteLinks, DirectorySwappedDuringTheRewriteCannotRedirectIt) {
             fs::rename(in / "sub", in / "moved");
             fs::create_directory_symlink(away, in / "sub");
         }
-        return real_system_calls.open(dir, path, flags, mode);
+        return files::real_system_calls.open(dir, path, flags, mode);
     };
 
     EXPECT_EQ(pack(), 1);
@@ -167,7 +168,7 @@ TEST_P(SpecialFileAtARecordFile, IsRefused) {
                 pack();
             else
                 RecordFile("mail.dat", 500, Access::read_only);
-        } catch (const FileError& e) {
+        } catch (const files::FileError& e) {
             _exit(std::string(e.what()) == "mail.dat: is not a regular file" ? 0 : 2);
         }
         _exit(1);
@@ -199,7 +200,7 @@ TEST_F(RewriteLinks, RecordsAppendedBeforeTheRenameAreKept) {
         done = true;
         pid_t child = fork();
         if (child == 0) {
-            File f = File::open("mail.dat", O_WRONLY | O_APPEND);
+            files::File f = files::File::open("mail.dat", O_WRONLY | O_APPEND);
             f.write(std::string(300, 'c') + record('x') + record('d'));
             _exit(0);
         }

@@ -1,4 +1,4 @@
-#include "records/file.h"
+#include "files/file.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -7,16 +7,10 @@
 #include <optional>
 #include <utility>
 
-#include "records/file_links.h"
-#include "records/testing/seams.h"
+#include "files/file_links.h"
+#include "files/testing/seams.h"
 
-namespace records {
-
-FileError::FileError(const std::string& name, int error)
-    : std::runtime_error(name + ": " + strerror(error)), name_(name), error_(error) {}
-
-FileError::FileError(const std::string& name, const std::string& reason)
-    : std::runtime_error(name + ": " + reason), name_(name), error_(0) {}
+namespace files {
 
 namespace {
 
@@ -250,4 +244,4 @@ void File::close() {
     if (rc != 0 && errno != EINTR) fail();
 }
 
-}  // namespace records
+}  // namespace files

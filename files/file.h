@@ -7,25 +7,12 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace records {
+#include "files/file_error.h"
 
-// A failed file operation; what() is "NAME: REASON", REASON being strerror(error) or, for a
-// refusal of our own, the reason given (error() is then 0).
-class FileError : public std::runtime_error {
-  public:
-    FileError(const std::string& name, int error);
-    FileError(const std::string& name, const std::string& reason);
-    const std::string& name() const { return name_; }
-    int error() const { return error_; }
-
-  private:
-    std::string name_;
-    int error_;
-};
+namespace files {
 
 class File {
   public:
@@ -35,7 +22,7 @@ class File {
     // as it is and a missing one is made at the name itself, so a link to a missing file is an
     // error; with O_EXCL or O_TRUNC a link at the name is an error. Only a regular file is
     // opened (a directory with O_DIRECTORY): a FIFO or a device is "is not a regular file".
-    // A link is followed only by the rule of records/file_links.h; any other is "refused: a
+    // A link is followed only by the rule of files/file_links.h; any other is "refused: a
     // link owned by another user".
     static File open(const std::string& name, int flags, mode_t mode = 0666);
     // The same for `name` in the open directory `dir` (opened with O_DIRECTORY), whatever
@@ -89,4 +76,4 @@ class File {
     bool writable_ = false;
 };
 
-}  // namespace records
+}  // namespace files

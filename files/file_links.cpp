@@ -1,4 +1,4 @@
-#include "records/file_links.h"
+#include "files/file_links.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "records/file.h"
+#include "files/file.h"
 
-namespace records {
+namespace files {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::optional<struct stat> check_links(int dir, const std::string& name, const s
     return reached;
 }
 
-}  // namespace records
+}  // namespace files

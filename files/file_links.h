@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace records {
+namespace files {
 
 // Walks `name` (relative to the directory `dir`, AT_FDCWD for the current one) component by
 // component and judges the links met on the way. Returns the status of the file reached when
@@ -19,4 +19,4 @@ namespace records {
 // user") when a link breaks the rule.
 std::optional<struct stat> check_links(int dir, const std::string& name, const std::string& shown);
 
-}  // namespace records
+}  // namespace files

@@ -2,9 +2,9 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include "records/testing/seams.h"
+#include "files/testing/seams.h"
 
-namespace records {
+namespace files {
 namespace {
 
 int open_file(int dir, const char* path, int flags, mode_t mode) {
@@ -33,4 +33,4 @@ const SystemCalls real_system_calls = {
 
 SystemCalls system_calls = real_system_calls;
 
-}  // namespace records
+}  // namespace files

@@ -1,4 +1,4 @@
-#include "records/file_names.h"
+#include "files/file_names.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "records/file.h"
+#include "files/file.h"
 
-namespace records {
+namespace files {
 
 std::string lower_case(std::string text) {
     for (char& c : text)
@@ -48,4 +48,4 @@ std::string resolve_name(const std::string& name) {
     return found.empty() ? lower_case(name) : found.front();
 }
 
-}  // namespace records
+}  // namespace files

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace records {
+namespace files {
 
 std::string lower_case(std::string text);
 // The name of the existing file in the current directory that `name` names, or `name` in
@@ -18,4 +18,4 @@ std::vector<std::string> directory_entries(const std::string& dir = ".");
 // Every entry of directory `dir` whose name equals `name` without regard to case.
 std::vector<std::string> all_spellings(const std::string& name, const std::string& dir = ".");
 
-}  // namespace records
+}  // namespace files
