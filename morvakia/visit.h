@@ -6,10 +6,10 @@
 #include <string>
 
 #include "morvakia/installation.h"
-#include "records/map.h"
 #include "morvakia/random.h"
 #include "morvakia/rules.h"
 #include "records/character.h"
+#include "records/map.h"
 
 namespace morvakia {
 

@@ -2,8 +2,8 @@
 // 24 December 2026 (second 0: the start-up skip draws nothing; today's day file is 24.dat):
 // the caller's Ctrl-C, Ctrl-\ and Ctrl-Z are keys; a caller who hangs up, goes idle or is
 // ended at any wait gets no more than the worst choice open there; the maps and ca.ans are
-// read before the offer; and pl2.dat never hands back another caller's character. Records are written and checked at the literal offsets of
-// the record layout.
+// read before the offer; and pl2.dat never hands back another caller's character. Records are
+// written and checked at the literal offsets of the record layout.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -25,9 +25,9 @@
 #include "kit/screen.h"
 #include "util/file_watch.h"
 #include "util/pty.h"
+#include "util/required.h"
 #include "util/run_program.h"
 #include "util/temp_dir.h"
-#include "util/required.h"
 
 namespace {
 

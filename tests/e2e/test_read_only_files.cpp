@@ -13,9 +13,9 @@
 #include "records/field.h"
 #include "records/text_line.h"
 #include "util/pty.h"
+#include "util/required.h"
 #include "util/run_program.h"
 #include "util/temp_dir.h"
-#include "util/required.h"
 
 namespace {
 

@@ -39,7 +39,8 @@ void expect_shows(const Reference& ref, const Screen& model, Charset charset) {
             want.ch = shown_as(want.ch, charset);
             kit::Cell got = ref.screen.cell(r, c);
             // A blank's own foreground is unseen; the default one counts as wrong all the same.
-            if (want.ch == ' ' && !(got.fg & testutil::reference_default_fg)) got.fg = (got.fg & 16) | (want.fg & 15);
+            if (want.ch == ' ' && !(got.fg & testutil::reference_default_fg))
+                got.fg = (got.fg & 16) | (want.fg & 15);
             if (!(got == want) && wrong++ < 3) ADD_FAILURE() << "cell " << r << "," << c;
         }
     }

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "records/fault_support.h"
+#include "util/required.h"
 #include "util/run_program.h"
 #include "util/temp_dir.h"
-#include "util/required.h"
 
 namespace {
 

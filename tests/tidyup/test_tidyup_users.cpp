@@ -9,9 +9,9 @@
 #include "records/text_line.h"
 #include "util/mail_records.h"
 #include "util/processes.h"
+#include "util/required.h"
 #include "util/run_program.h"
 #include "util/temp_dir.h"
-#include "util/required.h"
 
 namespace {
 
