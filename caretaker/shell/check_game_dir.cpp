@@ -240,7 +240,7 @@ long check_game_dir(std::FILE* out) {
 int run_check() {
     const long problems = check_game_dir(stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::perror("caretaker: stdout");
+        std::fputs("caretaker: standard output: write error\n", stderr);
         return 1;
     }
     return problems == 0 ? 0 : 1;
