@@ -43,8 +43,8 @@ std::string alice() {
 
 const std::string later = std::string(205, 'y') + "tail";
 
-TEST(WriteBackFaults, OldFileOrNewFileAtEveryPoint) {
-    if (std::string why = faults::strace_unusable(); !why.empty()) SKIP_OR_FAIL_UNDER_CI(why);
+// The probe hands ALICE back into a pl2.dat of two records and a partial tail.
+faults::RewriteCase hand_back() {
     faults::RewriteCase c;
     c.command = {probe, "ALICE", "1234"};
     c.program = "write_back_probe";
@@ -52,7 +52,12 @@ TEST(WriteBackFaults, OldFileOrNewFileAtEveryPoint) {
     c.scratch = "pl2.tmp";
     c.old_bytes = std::string(205, 'x') + later;
     c.new_bytes = alice() + later;
-    const int points = faults::run_matrix(c, calls);
+    return c;
+}
+
+TEST(WriteBackFaults, OldFileOrNewFileAtEveryPoint) {
+    if (std::string why = faults::strace_unusable(); !why.empty()) SKIP_OR_FAIL_UNDER_CI(why);
+    const int points = faults::run_matrix(hand_back(), calls);
     std::cout << points << " fault points\n";
 }
 
@@ -114,14 +119,7 @@ long find_line(const std::vector<std::string>& lines, std::size_t from, const st
 
 TEST(WriteBackFaults, NewFileFlushedBeforeTheRenameAndTheDirectoryAfter) {
     if (std::string why = faults::strace_unusable(); !why.empty()) SKIP_OR_FAIL_UNDER_CI(why);
-    faults::RewriteCase c;
-    c.command = {probe, "ALICE", "1234"};
-    c.program = "write_back_probe";
-    c.file = "pl2.dat";
-    c.scratch = "pl2.tmp";
-    c.old_bytes = std::string(205, 'x') + later;
-    c.new_bytes = alice() + later;
-    faults::expect_flush_order(c);
+    faults::expect_flush_order(hand_back());
 }
 
 // A node running as another user of the file's group cannot give a new file the owner: the
