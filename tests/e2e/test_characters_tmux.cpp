@@ -8,6 +8,7 @@
 
 #include "records/character.h"
 #include "records/field.h"
+#include "util/record_layouts.h"
 #include "util/temp_dir.h"
 #include "util/tmux.h"
 
@@ -47,7 +48,7 @@ Character hero(const std::string& name, int id) {
 
 std::string bytes_of(const std::vector<Character>& characters) {
     std::string bytes;
-    for (const Character& c : characters) bytes += c.encode();
+    for (const Character& c : characters) bytes += testutil::character_bytes(c);
     return bytes;
 }
 
@@ -149,7 +150,7 @@ TEST_F(CharactersInTmux, SysopBunchEditorAddsACharacter) {
 
     const std::string bytes = testutil::read_file(dir / "sysbunch.dat");
     ASSERT_EQ(bytes.size(), 2 * Character::size);
-    EXPECT_EQ(bytes.substr(0, Character::size), hero("~4WARDEN", 1).encode());
+    EXPECT_EQ(bytes.substr(0, Character::size), testutil::character_bytes(hero("~4WARDEN", 1)));
     const Character kess = Character::decode(std::string_view(bytes).substr(Character::size));
     EXPECT_EQ(kess.first_name, records::fixed_text("KESS", 25));
     EXPECT_EQ(kess.name, records::fixed_text("KESS", 25));

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "records/mail.h"
 #include "records/text_line.h"
+#include "util/record_bytes.h"
 #include "util/temp_dir.h"
 #include "util/tmux.h"
 
@@ -18,12 +18,13 @@ std::string line(const std::string& text) {
     return text + std::string(75 - text.size(), ' ');
 }
 
+// To at 0, From at 25, the first of the six text lines at 50, the other five blank.
 std::string mail(const std::string& to, const std::string& from) {
-    records::Mail m;
-    m.to = to;
-    m.from = from;
-    m.lines[0] = "Hello from " + from;
-    return m.encode();
+    return testutil::RecordBytes(500)
+        .text(0, 25, to)
+        .text(25, 25, from)
+        .text(50, 75, "Hello from " + from)
+        .text(125, 375, "");
 }
 
 TEST(MessagesInTmux, AddNewsFilterWallPackMail) {
