@@ -39,6 +39,7 @@ struct Run {
 // Runs the program in `dir` with stdout to /dev/null, timing it and taking its peak resident
 // memory; a program that fails ends the benchmark.
 inline Run run(const std::vector<std::string>& argv, const std::filesystem::path& dir) {
+    std::fflush(nullptr);  // or the child's freopen writes the parent's buffered figures again
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
