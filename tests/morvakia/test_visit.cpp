@@ -11,7 +11,6 @@
 #include "morvakia/visit.h"
 #include "records/character.h"
 #include "records/date.h"
-#include "records/field.h"
 #include "records/file.h"
 #include "records/monster.h"
 #include "util/morvakia_support.h"
@@ -198,7 +197,7 @@ TEST_F(Fight, DeathTakesExperienceGoldAndMovesAndTellsTheNews) {
     // Experience, Gold on hand, Moves, Life Pts
     EXPECT_EQ(returned_bytes(), expected({{73, 89}, {69, 0}, {189, 0}, {125, 15 - 21}}));
     EXPECT_EQ(read_file(dir / "24.dat"),
-              records::fixed_text("> ~5BOB~4 was killed today by a~9 Bog Troll!", 75));
+              testutil::padded("> ~5BOB~4 was killed today by a~9 Bog Troll!", 75));
     EXPECT_TRUE(shows(2, "     Upon Entering the Room, You Encounter A Bog Troll\n"));
     EXPECT_TRUE(shows(3,
                       "     Your Hit points                        : 15 of 20\n"
@@ -342,8 +341,7 @@ TEST_F(Fight, CallerGoneAtEachWaitGetsTheWorstChoiceOpenThere) {
     };
     const std::string dead = expected({{73, 89}, {69, 0}, {189, 0}, {125, 15 - 21}});
     const std::string found = expected({{69, 500 + 1001}, {189, 8}});
-    const std::string news =
-        records::fixed_text("> ~5BOB~4 was killed today by a~9 Bog Troll!", 75);
+    const std::string news = testutil::padded("> ~5BOB~4 was killed today by a~9 Bog Troll!", 75);
     struct Case {
         const char* where;
         std::string keys;
