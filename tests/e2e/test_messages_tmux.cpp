@@ -6,6 +6,7 @@
 #include <string>
 
 #include "records/text_line.h"
+#include "util/day_files.h"
 #include "util/record_bytes.h"
 #include "util/temp_dir.h"
 #include "util/tmux.h"
@@ -38,7 +39,7 @@ TEST(MessagesInTmux, AddNewsFilterWallPackMail) {
     testutil::TmuxSession s({ORVANE_BIN_DIR "/caretaker"}, dir.path(),
                             testutil::utf8_terminal_env());
     ASSERT_TRUE(s.wait_for_text(" Ver. 2.03 ")) << s.screen_text();
-    const std::string today = records::day_file_name();
+    const std::string today = testutil::today_day_file();
 
     s.send_text("n");
     ASSERT_TRUE(s.wait_for_text("NEWS  EDITOR/MAINTENANCE")) << s.screen_text();
