@@ -5,11 +5,11 @@
 // 60 moves.
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_helpers.h"
 #include "kit/console.h"
 #include "kit/keys.h"
 #include "morvakia/installation.h"
@@ -78,7 +78,7 @@ records::Character character(int level) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int per_level = argc > 1 ? std::atoi(argv[1]) : 2000;
+    const int per_level = bench::count_argument(argc, argv, 2000);
     testutil::TempDir dir;
     testutil::copy_installation_files(dir.path());
     testutil::InDirectory in_dir(dir.path());

@@ -11,13 +11,14 @@
 #include "caretaker/characters/character_rules.h"
 #include "files/file_names.h"
 #include "kit/console.h"
-#include "kit/present.h"
 #include "records/character_file.h"
 #include "records/date.h"
 #include "records/field.h"
 #include "util/control_bytes.h"
 #include "util/record_layouts.h"
+#include "util/sent_screen.h"
 #include "util/temp_dir.h"
+#include "util/terminal_output.h"
 
 namespace caretaker {
 namespace {
@@ -611,7 +612,9 @@ TEST(StrayControls, FindsControlBytesOutsideThePresentersSequences) {
 }
 
 // A name and a title holding ESC, BEL, a C1 CSI byte and an OSC title sequence reach the
-// terminal as harmless glyphs on the list screen, the edit screen and the removal box.
+// terminal as harmless glyphs on the list screen, the edit screen and the removal box: the
+// bytes the terminal code sent hold no control byte but its own sequences and show every
+// cell of the screen.
 TEST_F(CharacterEditor, ControlBytesInTextFieldsNeverReachTheTerminal) {
     Character evil = hero(
         "\x1b]0;pwned\x07\x9b"
@@ -621,12 +624,12 @@ TEST_F(CharacterEditor, ControlBytesInTextFieldsNeverReachTheTerminal) {
     for (const EditorSettings* settings : {&players, &sysop_bunch}) {
         write(settings->file_name, {evil, hero("PLAIN", 2)});
         for (const char* keys : {"", "\r", "d"}) {
-            EXPECT_FALSE(run(*settings, keys));
             for (kit::Charset charset : {kit::Charset::utf8, kit::Charset::cp437}) {
-                kit::Shown shown;
-                const std::string out = kit::present(shown, kit::screen, charset);
-                EXPECT_EQ(testutil::first_stray_control(out, charset == kit::Charset::utf8), "")
-                    << settings->file_name << " keys " << keys;
+                const std::string sent =
+                    testutil::sent_to_terminal([&] { character_editor(*settings); }, keys, charset);
+                EXPECT_EQ(testutil::sent_shows_safely(sent, kit::screen, charset), "")
+                    << settings->file_name << " keys " << keys
+                    << (charset == kit::Charset::utf8 ? " utf8" : " cp437");
             }
         }
         EXPECT_FALSE(run(*settings, ""));

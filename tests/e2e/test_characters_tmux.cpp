@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "records/character.h"
-#include "records/field.h"
+#include "util/record_layouts.h"
 #include "util/temp_dir.h"
 #include "util/tmux.h"
 
@@ -47,7 +47,7 @@ Character hero(const std::string& name, int id) {
 
 std::string bytes_of(const std::vector<Character>& characters) {
     std::string bytes;
-    for (const Character& c : characters) bytes += c.encode();
+    for (const Character& c : characters) bytes += testutil::character_bytes(c);
     return bytes;
 }
 
@@ -149,16 +149,17 @@ TEST_F(CharactersInTmux, SysopBunchEditorAddsACharacter) {
 
     const std::string bytes = testutil::read_file(dir / "sysbunch.dat");
     ASSERT_EQ(bytes.size(), 2 * Character::size);
-    EXPECT_EQ(bytes.substr(0, Character::size), hero("~4WARDEN", 1).encode());
-    const Character kess = Character::decode(std::string_view(bytes).substr(Character::size));
-    EXPECT_EQ(kess.first_name, records::fixed_text("KESS", 25));
-    EXPECT_EQ(kess.name, records::fixed_text("KESS", 25));
-    EXPECT_EQ(kess.gold, 1000);
-    EXPECT_EQ(kess.strength, 17);
-    EXPECT_EQ(kess.defense, 12);
-    EXPECT_EQ(kess.hit_points, 17);
-    EXPECT_GE(kess.day_stamp, 1);
-    EXPECT_LE(kess.day_stamp, 31);
+    EXPECT_EQ(bytes.substr(0, Character::size), testutil::character_bytes(hero("~4WARDEN", 1)));
+    // The new character's fields, read at their offsets.
+    const std::string kess = bytes.substr(Character::size);
+    EXPECT_EQ(kess.substr(0, 25), testutil::padded("KESS", 25));   // first name field
+    EXPECT_EQ(kess.substr(25, 25), testutil::padded("KESS", 25));  // Name
+    EXPECT_EQ(testutil::get_le32(kess, 69), 1000);                 // Gold on hand
+    EXPECT_EQ(testutil::get_le32(kess, 85), 17);                   // strength rating
+    EXPECT_EQ(testutil::get_le32(kess, 101), 12);                  // defense rating
+    EXPECT_EQ(testutil::get_le32(kess, 113), 17);                  // Hit Points
+    EXPECT_GE(testutil::get_le32(kess, 185), 1);                   // day stamp
+    EXPECT_LE(testutil::get_le32(kess, 185), 31);
 }
 
 // A name and a title holding an OSC title sequence, BEL, ESC [ 2 J and the C1 byte 0x9B

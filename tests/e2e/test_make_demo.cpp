@@ -9,6 +9,7 @@
 #include "records/module_entry.h"
 #include "records/monster.h"
 #include "records/text_line.h"
+#include "util/day_files.h"
 #include "util/run_program.h"
 #include "util/temp_dir.h"
 
@@ -29,7 +30,7 @@ TEST(MakeDemo, WritesWholeRecordsAndKeepsExistingFiles) {
                  {"rn.dat", records::TextLine::size},
                  {"igmdata.dat", records::ModuleEntry::size},
                  {"dundata.dat", records::ModuleEntry::size},
-                 {records::day_file_name(), records::TextLine::size}};
+                 {testutil::today_day_file(), records::TextLine::size}};
     for (const auto& f : files) {
         const std::string bytes = testutil::read_file(dir / f.name);
         EXPECT_FALSE(bytes.empty()) << f.name;

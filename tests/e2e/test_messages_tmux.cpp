@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "records/mail.h"
 #include "records/text_line.h"
+#include "util/day_files.h"
+#include "util/record_bytes.h"
 #include "util/temp_dir.h"
 #include "util/tmux.h"
 
@@ -18,12 +19,13 @@ std::string line(const std::string& text) {
     return text + std::string(75 - text.size(), ' ');
 }
 
+// To at 0, From at 25, the first of the six text lines at 50, the other five blank.
 std::string mail(const std::string& to, const std::string& from) {
-    records::Mail m;
-    m.to = to;
-    m.from = from;
-    m.lines[0] = "Hello from " + from;
-    return m.encode();
+    return testutil::RecordBytes(500)
+        .text(0, 25, to)
+        .text(25, 25, from)
+        .text(50, 75, "Hello from " + from)
+        .text(125, 375, "");
 }
 
 TEST(MessagesInTmux, AddNewsFilterWallPackMail) {
@@ -37,7 +39,7 @@ TEST(MessagesInTmux, AddNewsFilterWallPackMail) {
     testutil::TmuxSession s({ORVANE_BIN_DIR "/caretaker"}, dir.path(),
                             testutil::utf8_terminal_env());
     ASSERT_TRUE(s.wait_for_text(" Ver. 2.03 ")) << s.screen_text();
-    const std::string today = records::day_file_name();
+    const std::string today = testutil::today_day_file();
 
     s.send_text("n");
     ASSERT_TRUE(s.wait_for_text("NEWS  EDITOR/MAINTENANCE")) << s.screen_text();

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "records/field.h"
 #include "records/monster.h"
 #include "util/monster_files.h"
 #include "util/temp_dir.h"
@@ -72,8 +71,9 @@ TEST_F(MonstersInTmux, HitPointsOfARulingMonsterChange) {
     tmux->send_key("Enter");
     ASSERT_TRUE(shows(11, 4, "HitPts : 202  ")) << tmux->screen_text();
 
-    std::vector<std::string> expected = {ruling[0].encode(), ruling[1].encode()};
-    records::put_int32(expected[1], 24, 202);
+    std::vector<std::string> expected = {testutil::monster_bytes(ruling[0]),
+                                         testutil::monster_bytes(ruling[1])};
+    testutil::put_le32(expected[1], 24, 202);  // HitPts
     EXPECT_EQ(testutil::monster_records(dir / "monster.dat"), expected);
 
     tmux->send_text("x");
@@ -103,7 +103,7 @@ TEST_F(MonstersInTmux, TheLastOfTwentyRulingMonstersIsReached) {
     tmux->send_key("Enter");
     ASSERT_TRUE(shows(10, 4, "Level  : 8  ")) << tmux->screen_text();
     std::string expected = testutil::monster_file_bytes(twenty);
-    records::put_int32(expected, 19 * 240 + 20, 8);  // Level of record 20
+    testutil::put_le32(expected, 19 * 240 + 20, 8);  // Level of record 20
     EXPECT_EQ(testutil::read_file(dir / "monster.dat"), expected);
     tmux->send_text("xx");
     ASSERT_TRUE(shows(24, 34, " Ver. 2.03 "));
@@ -127,9 +127,9 @@ TEST_F(MonstersInTmux, AnEncounteredMonsterIsAdded) {
     EXPECT_EQ(p.cell(13, 33).bg, 0);
 
     records::Monster added = encountered[2];
-    added.name = records::fixed_text("Gnoll Scout", records::Monster::name_width);
+    added.name = "Gnoll Scout";
     EXPECT_EQ(testutil::read_file(dir / "emonster.dat"),
-              testutil::monster_file_bytes(encountered) + added.encode());
+              testutil::monster_file_bytes(encountered) + testutil::monster_bytes(added));
     tmux->send_text("x");
     ASSERT_TRUE(shows(24, 34, " Ver. 2.03 "));
     quit();

@@ -25,6 +25,7 @@
 #include "util/loopback.h"
 #include "util/morvakia_support.h"
 #include "util/pty.h"
+#include "util/record_layouts.h"
 #include "util/required.h"
 #include "util/run_program.h"
 #include "util/syscall_count.h"
@@ -46,16 +47,17 @@ class Module : public ::testing::Test {
 
     // player.dat holding `c`, pltoigm.dat naming it, one encountered monster.
     void hand_off(const Character& c) {
-        write_file(dir / "player.dat", testutil::sample_character("OTHER").encode() + c.encode());
+        write_file(dir / "player.dat",
+                   testutil::character_bytes(testutil::sample_character("OTHER")) +
+                       testutil::character_bytes(c));
         write_file(dir / "pltoigm.dat", records_name(c) + "\r\n");
         records::Monster m;
         m.name = "Zorgblatt";
-        write_file(dir / "emonster.dat", m.encode());
+        write_file(dir / "emonster.dat", testutil::monster_bytes(m));
     }
     static std::string records_name(const Character& c) {
         return c.name.substr(0, c.name.find_last_not_of(' ') + 1);
     }
-    Character returned() const { return Character::decode(read_file(dir / "pl2.dat")); }
 
     testutil::TempDir dir;
 };
@@ -119,7 +121,7 @@ TEST_F(Module, MissingMapIsReportedBeforeTheOffer) {
     EXPECT_EQ(p.read(100ms), "");  // nothing was shown
     EXPECT_TRUE(testutil::same_settings(p.settings(), p.settings_before()));
     c.status = 0;  // the caller's own character, as loaded
-    EXPECT_EQ(read_file(dir / "pl2.dat"), c.encode());
+    EXPECT_EQ(read_file(dir / "pl2.dat"), testutil::character_bytes(c));
 }
 
 TEST_F(Module, EndOfInputAtTheOfferHandsTheCharacterBackUnchanged) {
@@ -128,7 +130,7 @@ TEST_F(Module, EndOfInputAtTheOfferHandsTheCharacterBackUnchanged) {
     auto r = testutil::run_program({morvakia}, dir.path());  // stdin is /dev/null
     EXPECT_EQ(r.status, 0) << r.err;
     c.status = 0;
-    EXPECT_EQ(read_file(dir / "pl2.dat"), c.encode());
+    EXPECT_EQ(read_file(dir / "pl2.dat"), testutil::character_bytes(c));
 }
 
 // A caller on a network connection (the module's stdin and stdout one socket) whose side
@@ -173,7 +175,7 @@ TEST_F(Module, ResetConnectionHandsTheCharacterBackAndExitsCleanly) {
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     c.status = 0;
-    EXPECT_EQ(read_file(dir / "pl2.dat"), c.encode());
+    EXPECT_EQ(read_file(dir / "pl2.dat"), testutil::character_bytes(c));
 }
 
 // A FIFO at a file the module reads would hold the open (or the read) for good, a link to
@@ -298,7 +300,7 @@ TEST_F(Caller, IdleCallerIsHandledAsAHangUp) {
     EXPECT_EQ(writes.count(), 2);  // as soon as it was found, and at the end
     Character c = player;          // declined by silence: nothing spent
     c.status = 0;
-    EXPECT_EQ(returned().encode(), c.encode());
+    EXPECT_EQ(read_file(dir / "pl2.dat"), testutil::character_bytes(c));
     // It waited for a key in one call (or a few), not in a loop of short waits.
     const int calls = trace.calls();
     EXPECT_LE(calls, 20);
@@ -341,7 +343,7 @@ class StalledCaller : public Module {
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
         Character c = player;  // nothing was accepted
         c.status = 0;
-        EXPECT_EQ(read_file(dir / "pl2.dat"), c.encode());
+        EXPECT_EQ(read_file(dir / "pl2.dat"), testutil::character_bytes(c));
         EXPECT_TRUE(testutil::same_settings(p.settings(), p.settings_before()));
     }
 
@@ -448,11 +450,11 @@ TEST(MissionInTmux, PlaysToTheItemRoomAndHandsBackTheRewardAndPrizes) {
     player.strength = 30000;
     player.defense = 1000;
     player.hit_points = player.life_points = 10000;
-    write_file(dir / "player.dat", player.encode());
+    write_file(dir / "player.dat", testutil::character_bytes(player));
     write_file(dir / "pltoigm.dat", "HERO\r\n");
     records::Monster m;
     m.name = "Cave Rat";
-    write_file(dir / "emonster.dat", m.encode());
+    write_file(dir / "emonster.dat", testutil::monster_bytes(m));
     write_file(dir / "pl2.dat", std::string(205, 'x') + std::string(205, 'y'));
 
     testutil::TmuxSession s({morvakia}, dir.path(), testutil::utf8_terminal_env());
@@ -504,7 +506,7 @@ TEST(MissionInTmux, PlaysToTheItemRoomAndHandsBackTheRewardAndPrizes) {
     c.experience = static_cast<std::int32_t>(experience);
     c.moves -= 2;
     c.status = 0;
-    EXPECT_EQ(read_file(dir / "pl2.dat"), c.encode() + std::string(205, 'y'));
+    EXPECT_EQ(read_file(dir / "pl2.dat"), testutil::character_bytes(c) + std::string(205, 'y'));
     EXPECT_FALSE(std::filesystem::exists(dir / "pltoigm.dat"));
 }
 

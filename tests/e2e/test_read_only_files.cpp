@@ -12,6 +12,7 @@
 
 #include "records/field.h"
 #include "records/text_line.h"
+#include "util/day_files.h"
 #include "util/pty.h"
 #include "util/required.h"
 #include "util/run_program.h"
@@ -44,7 +45,7 @@ TEST(ReadOnlyFiles, EveryWriteEndsCaretakerAndLeavesTheFile) {
     if (!nobody) SKIP_OR_FAIL_UNDER_CI("no user nobody to run caretaker as");
     if (testutil::run_program({"setpriv", "--version"}, ".").status != 0)
         SKIP_OR_FAIL_UNDER_CI("setpriv is not installed");
-    const std::string today = records::day_file_name();
+    const std::string today = testutil::today_day_file();
     const std::vector<Case> cases = {
         {"player edit", "p\r22\r2222\r", "player.dat"},
         {"player removal", "p2dy", "player.dat"},

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "records/module_entry.h"
 #include "util/pty.h"
+#include "util/record_layouts.h"
 #include "util/temp_dir.h"
 #include "util/tmux.h"
 
@@ -21,7 +21,7 @@ using testutil::PaneCapture;
 using testutil::TmuxSession;
 
 std::string entry(const std::string& name, const std::string& description) {
-    return records::ModuleEntry{name, description}.encode();
+    return testutil::module_entry_bytes(name, description);
 }
 
 TEST(SetupInTmux, ChangeTheMovesPerDayAndAddADungeon) {

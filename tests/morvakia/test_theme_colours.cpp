@@ -11,6 +11,7 @@
 #include "records/date.h"
 #include "records/monster.h"
 #include "util/morvakia_support.h"
+#include "util/record_layouts.h"
 #include "util/temp_dir.h"
 #include "util/theme_check.h"
 
@@ -48,7 +49,8 @@ TEST(ThemeColours, NoModuleScreenLeavesACellInTheTerminalsDefaultColours) {
         records::Monster rat, troll;
         rat.name = "Cave Rat";
         troll.name = "Bog Troll";
-        testutil::write_file(dir / "emonster.dat", rat.encode() + troll.encode());
+        testutil::write_file(dir / "emonster.dat",
+                             testutil::monster_bytes(rat) + testutil::monster_bytes(troll));
 
         testutil::RecordingKeys keys(v.keys);
         testutil::ScriptedRandom random(v.values);

@@ -8,7 +8,6 @@
 
 #include "files/file.h"
 #include "kit/console.h"
-#include "kit/present.h"
 #include "morvakia/installation.h"
 #include "morvakia/visit.h"
 #include "records/character.h"
@@ -17,7 +16,9 @@
 #include "records/monster.h"
 #include "util/morvakia_support.h"
 #include "util/record_layouts.h"
+#include "util/sent_screen.h"
 #include "util/temp_dir.h"
+#include "util/terminal_output.h"
 
 namespace {
 
@@ -66,7 +67,6 @@ class Visit : public testing::Test {
         EXPECT_EQ(random.used(), values.size());
     }
 
-    Character returned() const { return Character::decode(read_file(dir / "pl2.dat")); }
     // The return record expected: the character as it went in with Status (offset 201) 0 and
     // the numbers at the listed offsets changed.
     std::string expected(
@@ -131,7 +131,7 @@ TEST_F(Visit, FewMovesBecomeNoneOnAcceptance) {
     before.moves = 1;
     player = before;
     play("Y Xy", join({offer, accept, {no_monster}}));
-    EXPECT_EQ(returned().moves, 0);
+    EXPECT_EQ(testutil::get_le32(returned_bytes(), 189), 0);  // Moves
 }
 
 TEST_F(Visit, ItemFoundPastThePotionAndTheBangPaysTheReward) {
@@ -164,13 +164,13 @@ TEST_F(Visit, ItemFoundPastThePotionAndTheBangPaysTheReward) {
 TEST_F(Visit, AnUnlistedExitOfNineCanBeWalkedBeforeTheBang) {
     write_file(dir / "d01.map", hidden_exit_map);
     play("Y E ", join({offer, accept, {no_monster, no_monster}}));
-    EXPECT_EQ(returned().gold, 500 + 1001);
+    EXPECT_EQ(testutil::get_le32(returned_bytes(), 69), 500 + 1001);  // Gold on hand
 }
 
 TEST_F(Visit, CommandsWithoutAMoveDrawNoEncounterRoll) {
     write_file(dir / "d01.map", hidden_exit_map);
     play("Y WQV Xy", join({offer, accept, {no_monster}}));
-    EXPECT_EQ(returned().gold, 0);
+    EXPECT_EQ(testutil::get_le32(returned_bytes(), 69), 0);  // Gold on hand
 }
 
 class Fight : public Visit {
@@ -198,7 +198,7 @@ TEST_F(Fight, DeathTakesExperienceGoldAndMovesAndTellsTheNews) {
     // Experience, Gold on hand, Moves, Life Pts
     EXPECT_EQ(returned_bytes(), expected({{73, 89}, {69, 0}, {189, 0}, {125, 15 - 21}}));
     EXPECT_EQ(read_file(dir / "24.dat"),
-              records::fixed_text("> ~5BOB~4 was killed today by a~9 Bog Troll!", 75));
+              testutil::padded("> ~5BOB~4 was killed today by a~9 Bog Troll!", 75));
     EXPECT_TRUE(shows(2, "     Upon Entering the Room, You Encounter A Bog Troll\n"));
     EXPECT_TRUE(shows(3,
                       "     Your Hit points                        : 15 of 20\n"
@@ -280,18 +280,21 @@ TEST_F(Visit, StatusScreenLayoutAndColours) {
     EXPECT_EQ(s.fg, 2);
 }
 
+// The caller goes at the status screen: the bytes the terminal code sent for the whole visit
+// hold no control byte but its own sequences, and show the name and title as characters.
 TEST_F(Visit, HostileNameReachesTheTerminalAsHarmlessCharacters) {
     before.name = "\x1b]0;owned\x07\x1b[2J";
     before.title = "\x1b[5n";
-    player = before;
-    play("Y V Xy", join({offer, accept, {no_monster}}));
     for (const auto charset : {kit::Charset::utf8, kit::Charset::cp437}) {
-        kit::Shown shown;
-        const std::string bytes = kit::present(shown, keys->shots[3], charset);
-        EXPECT_EQ(bytes.find('\x07'), std::string::npos);
-        EXPECT_EQ(bytes.find("\x1b]"), std::string::npos);
-        EXPECT_EQ(bytes.find("\x1b[5n"), std::string::npos);
-        EXPECT_EQ(bytes.find("\x1b[2J"), bytes.rfind("\x1b[2J"));  // only the presenter's own
+        player = before;
+        testutil::ScriptedRandom random(join({offer, accept, {no_monster}}));
+        const std::string sent = testutil::sent_to_terminal(
+            [&] { morvakia::play_visit(player, random, morvakia::read_maps()); }, "Y V", charset);
+        EXPECT_EQ(testutil::sent_shows_safely(sent, kit::screen, charset), "")
+            << (charset == kit::Charset::utf8 ? "utf8" : "cp437");
+        EXPECT_EQ(random.used(), 4u + 2 + 1);
+        // The status screen, the name from column 10.
+        EXPECT_EQ(kit::screen.row_text(2).substr(9, before.name.size()), before.name);
     }
 }
 
@@ -339,8 +342,7 @@ TEST_F(Fight, CallerGoneAtEachWaitGetsTheWorstChoiceOpenThere) {
     };
     const std::string dead = expected({{73, 89}, {69, 0}, {189, 0}, {125, 15 - 21}});
     const std::string found = expected({{69, 500 + 1001}, {189, 8}});
-    const std::string news =
-        records::fixed_text("> ~5BOB~4 was killed today by a~9 Bog Troll!", 75);
+    const std::string news = testutil::padded("> ~5BOB~4 was killed today by a~9 Bog Troll!", 75);
     struct Case {
         const char* where;
         std::string keys;

@@ -10,6 +10,7 @@
 #include "records/mail.h"
 #include "records/text_line.h"
 #include "tidyup/tidyup.h"
+#include "util/day_files.h"
 #include "util/record_bytes.h"
 #include "util/temp_dir.h"
 
@@ -60,7 +61,7 @@ TEST_F(TidyupTest, PurgeKeepsOnlyToday) {
         for (const auto& n : names()) fs::remove(n);
         if (c.all_present)
             for (int d = 1; d <= 31; ++d)
-                write_file(records::day_file_name(d), records::fixed_text("> day", 75));
+                write_file(testutil::day_file(d), records::fixed_text("> day", 75));
         write_file("rn.dat", "town");
         write_file("7.dat", "not a day file");
         write_file("32.dat", "not a day file");
@@ -151,12 +152,12 @@ TEST(TidyupProgram, CommandLine) {
 
 TEST(TidyupProgram, SilentRunPurgesAndPacks) {
     testutil::TempDir dir;
-    const std::string before = records::day_file_name();
-    for (int d = 1; d <= 31; ++d) write_file(dir / records::day_file_name(d), "news");
+    const std::string before = testutil::today_day_file();
+    for (int d = 1; d <= 31; ++d) write_file(dir / testutil::day_file(d), "news");
     write_file(dir / "mail.dat", mail("A", "B") + mail("C", "") + mail("", "D"));
     write_file(dir / "tmail.tmp", mail("X", "Y"));
     testutil::RunResult r = testutil::run_program({tidyup_bin}, dir.path());
-    const std::string after = records::day_file_name();
+    const std::string after = testutil::today_day_file();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");

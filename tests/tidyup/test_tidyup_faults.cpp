@@ -9,6 +9,7 @@
 #include "records/fault_support.h"
 #include "records/field.h"
 #include "records/text_line.h"
+#include "util/day_files.h"
 #include "util/mail_records.h"
 
 namespace {
@@ -28,10 +29,10 @@ faults::RewriteCase mail_pack() {
     c.new_bytes = mail_record("ANN", "BOB", 'a') + mail_record("", "CY", 'c');
     // Another day's news goes in the same run.
     c.setup = [](const fs::path& dir) {
-        testutil::write_file(dir / (records::day_file_name() == "01.dat" ? "02.dat" : "01.dat"),
+        testutil::write_file(dir / (testutil::today_day_file() == "01.dat" ? "02.dat" : "01.dat"),
                              std::string(75, 'n'));
     };
-    for (int d = 1; d <= 31; ++d) c.others.insert(records::day_file_name(d));
+    for (int d = 1; d <= 31; ++d) c.others.insert(testutil::day_file(d));
     return c;
 }
 
@@ -59,7 +60,7 @@ TEST(TidyupFaults, RealFullDisk) {
     testutil::write_file(dir / "mail.dat", old_bytes);
     // Fill what is left of the disk.
     testutil::write_file(dir / "filler", std::string(512 * 1024, 'f'));
-    const std::string today = records::day_file_name();
+    const std::string today = testutil::today_day_file();
     testutil::write_file(dir / today, "");
 
     testutil::RunResult r = testutil::run_program({ORVANE_BIN_DIR "/tidyup"}, dir.path());

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "records/text_line.h"
+#include "util/day_files.h"
 #include "util/mail_records.h"
 #include "util/processes.h"
 #include "util/required.h"
@@ -24,7 +25,7 @@ const std::string tidyup_bin = ORVANE_BIN_DIR "/tidyup";
 
 // Two day files that are not today's, whatever today is.
 std::pair<std::string, std::string> other_days() {
-    const std::string today = records::day_file_name();
+    const std::string today = testutil::today_day_file();
     std::vector<std::string> days;
     for (const char* d : {"01.dat", "02.dat", "03.dat"})
         if (d != today) days.push_back(d);
@@ -73,7 +74,7 @@ TEST(TidyupRun, AsRootRunsAsTheOwnerOfTheGameDirectory) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(read_file(dir / "mail.dat"), packed_mail);
         struct stat today;
-        ASSERT_EQ(stat((dir / records::day_file_name()).c_str(), &today), 0);
+        ASSERT_EQ(stat((dir / testutil::today_day_file()).c_str(), &today), 0);
         EXPECT_EQ(today.st_uid, owned_by_user ? user->first : 0u);
         EXPECT_EQ(today.st_gid, owned_by_user ? user->second : 0u);
     }

@@ -26,6 +26,15 @@ inline std::string le32(std::int32_t value) {
     return b;
 }
 
+// The 32-bit number at `offset` of record bytes, least significant byte first.
+inline std::int32_t get_le32(std::string_view bytes, std::size_t offset) {
+    if (offset + 4 > bytes.size()) throw std::logic_error("number past the end of the record");
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(i)]);
+    return static_cast<std::int32_t>(v);
+}
+
 // Overwrites the number at `offset` of existing record bytes.
 inline void put_le32(std::string& bytes, std::size_t offset, std::int32_t value) {
     if (offset + 4 > bytes.size()) throw std::logic_error("number past the end of the record");
