@@ -35,11 +35,38 @@ int report_internal(const std::logic_error& e) {
     return report(("internal error: " + std::string(e.what())).c_str());
 }
 
-// --help and --version: a write to stdout that fails (a full disk) is an error.
-int print(const std::string& text) {
-    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+// The command-line modes (--help, --version, --init-game-dir, --check) run before any terminal
+// is taken over: their output is plain lines on stdout, which a sysop may pipe, log or have
+// cron mail, not a screen.
+void print_line(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+}
+
+// The end of a command-line mode: a write to stdout that failed (a full disk) is an error.
+int flushed(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
         return report("standard output: write error");
-    return 0;
+    return status;
+}
+
+int print(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    return flushed(0);
+}
+
+int init_game_dir_mode() {
+    try {
+        caretaker::init_game_dir(caretaker::installation_folder(), print_line);
+    } catch (const files::FileError& e) {
+        std::fflush(stdout);
+        return report(e.what());
+    }
+    return flushed(0);
+}
+
+int check_mode() {
+    const long problems = caretaker::check_game_dir(print_line);
+    return flushed(problems == 0 ? 0 : 1);
 }
 
 // The program; a programming fault anywhere in it ends in main.
@@ -57,9 +84,8 @@ int run(int argc, char** argv) {
                      "  ORVANE_SUPPORT_BBS  support board shown on the quit screen\n");
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
         return print("caretaker " ORVANE_VERSION "\n");
-    if (argc == 2 && std::strcmp(argv[1], "--init-game-dir") == 0)
-        return caretaker::run_init_game_dir();
-    if (argc == 2 && std::strcmp(argv[1], "--check") == 0) return caretaker::run_check();
+    if (argc == 2 && std::strcmp(argv[1], "--init-game-dir") == 0) return init_game_dir_mode();
+    if (argc == 2 && std::strcmp(argv[1], "--check") == 0) return check_mode();
     if (argc != 1) {
         std::fputs(usage, stderr);
         return 2;

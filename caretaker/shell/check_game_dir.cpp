@@ -29,11 +29,11 @@ namespace {
 
 class Report {
   public:
-    explicit Report(std::FILE* out) : out_(out) {}
+    explicit Report(const std::function<void(const std::string&)>& out) : out_(out) {}
     void operator()(const std::string& file, const std::string& what) { line(file + ": " + what); }
     void line(const std::string& text) {
         ++problems_;
-        std::fprintf(out_, "%s\n", text.c_str());
+        out_(text);
     }
     void record(const std::string& file, long n, const std::string& what) {
         (*this)(file, "record " + std::to_string(n) + ": " + what);
@@ -41,7 +41,7 @@ class Report {
     long problems() const { return problems_; }
 
   private:
-    std::FILE* out_;
+    const std::function<void(const std::string&)>& out_;
     long problems_ = 0;
 };
 
@@ -214,7 +214,7 @@ void guarded(Report& report, const std::function<void()>& check) {
 
 }  // namespace
 
-long check_game_dir(std::FILE* out) {
+long check_game_dir(const std::function<void(const std::string&)>& out) {
     Report report(out);
     guarded(report, [&] { check_characters(report, "player.dat"); });
     guarded(report, [&] { check_characters(report, "sysbunch.dat"); });
@@ -235,15 +235,6 @@ long check_game_dir(std::FILE* out) {
     for (int map = 1; map <= records::map_count; ++map)
         guarded(report, [&] { check_map(report, map); });
     return report.problems();
-}
-
-int run_check() {
-    const long problems = check_game_dir(stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("caretaker: standard output: write error\n", stderr);
-        return 1;
-    }
-    return problems == 0 ? 0 : 1;
 }
 
 }  // namespace caretaker

@@ -3,17 +3,14 @@
 // nothing, takes no locks, and may run while the door game runs.
 #pragma once
 
-#include <cstdio>
+#include <functional>
+#include <string>
 
 namespace caretaker {
 
-// Writes one line per problem to `out` ("FILE: record N: what is wrong" or "FILE: what is
-// wrong") and returns how many it found. A file that cannot be read is a problem, with its
-// error as the line.
-long check_game_dir(std::FILE* out);
-
-// The command: the lines on stdout; status 0 when the directory is sound, 1 when a problem
-// was found or stdout could not be written.
-int run_check();
+// Reports one line per problem ("FILE: record N: what is wrong" or "FILE: what is wrong")
+// and returns how many it found. A file that cannot be read is a problem, with its error as
+// the line.
+long check_game_dir(const std::function<void(const std::string&)>& report);
 
 }  // namespace caretaker

@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -87,24 +85,6 @@ void init_game_dir(const std::string& from, const std::function<void(const std::
         report(copied ? "copied " + name : "kept " + name + ": already here");
     }
     if (copied_any) flush_current_directory();
-}
-
-// A command-line mode, run before any terminal is taken over (like --help): its report is
-// plain lines on stdout, which a sysop may pipe or log, not a screen.
-int run_init_game_dir() {
-    try {
-        init_game_dir(installation_folder(),
-                      [](const std::string& line) { std::printf("%s\n", line.c_str()); });
-    } catch (const files::FileError& e) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "caretaker: %s\n", e.what());
-        return 1;
-    }
-    if (std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "caretaker: standard output: %s\n", std::strerror(errno));
-        return 1;
-    }
-    return 0;
 }
 
 }  // namespace caretaker

@@ -18,8 +18,4 @@ std::string installation_folder();
 // run never leaves a partial installation file under its real name. Throws files::FileError.
 void init_game_dir(const std::string& from, const std::function<void(const std::string&)>& report);
 
-// The command: prints the lines on stdout and returns the exit status (1 on a file error,
-// reported as "caretaker: FILE: REASON").
-int run_init_game_dir();
-
 }  // namespace caretaker
