@@ -1,11 +1,10 @@
 // Screen files: CP437 text with ANSI sequences and CR LF line ends, copied into the model
 // line by line, each line followed by CR LF. A character 26 ends the file.
-#include <fcntl.h>
-
 #include <string>
 
-#include "files/file.h"
+#include "files/file_error.h"
 #include "files/file_names.h"
+#include "files/read_whole.h"
 #include "kit/ansi.h"
 #include "kit/console.h"
 
@@ -17,18 +16,8 @@ namespace {
 // name the file as asked for. Only a regular file is read (a FIFO would make a read wait
 // forever, a device such as /dev/zero would never end), and links by the rule of every file.
 std::string read_whole_file(const std::string& name) {
-    const std::string too_large = "larger than " + std::to_string(largest_screen_file) + " bytes";
     try {
-        files::File file = files::File::open(files::resolve_name(name), O_RDONLY);
-        if (static_cast<unsigned long long>(file.size()) > largest_screen_file)
-            throw files::FileError(name, too_large);
-        std::string bytes;
-        char block[65536];
-        while (const std::size_t got = file.read(block, sizeof block)) {
-            if (bytes.size() + got > largest_screen_file) throw files::FileError(name, too_large);
-            bytes.append(block, got);
-        }
-        return bytes;
+        return files::read_whole(files::resolve_name(name), largest_screen_file);
     } catch (const files::FileError& e) {
         throw e.renamed(name);
     }
