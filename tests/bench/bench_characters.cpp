@@ -12,6 +12,7 @@
 #include "kit/console.h"
 #include "kit/present.h"
 #include "records/character.h"
+#include "util/record_layouts.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -87,7 +88,7 @@ int main() {
             c.title = "Title";
             c.level = static_cast<std::int32_t>(i % 9 + 1);
             c.experience = static_cast<std::int32_t>(i * 13);
-            out << c.encode();
+            out << testutil::character_bytes(c);
         }
     }
 

@@ -10,6 +10,7 @@
 
 #include "bench_helpers.h"
 #include "records/character.h"
+#include "util/record_layouts.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -21,7 +22,7 @@ std::string character(long i) {
     c.name = "HERO " + std::to_string(i);
     c.weapon = static_cast<std::int32_t>(i % 9 + 1);
     c.armour = static_cast<std::int32_t>(i % 9 + 1);
-    return c.encode();
+    return testutil::character_bytes(c);
 }
 
 std::string line(long i) {

@@ -12,6 +12,7 @@
 #include "records/mail.h"
 #include "records/text_line.h"
 #include "util/least_cost.h"
+#include "util/record_layouts.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -56,7 +57,7 @@ int main() {
         m.to = "PLAYER " + n;
         m.from = "~5SENDER " + n;
         records::RecordFile mail("mail.dat", records::Mail::size);
-        mail.write(mail.count() + 1, m.encode());
+        mail.write(mail.count() + 1, testutil::mail_bytes(m));
     }
     using namespace caretaker::messages;
     measure("wall list, row 1 to 2", wall_editor, "");

@@ -17,6 +17,7 @@
 #include "morvakia/visit.h"
 #include "records/character.h"
 #include "records/monster.h"
+#include "util/record_layouts.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
         for (const char* name : {"Cave Rat", "Bog Troll", "Skeleton Knight", "Shadow Hound"}) {
             records::Monster m;
             m.name = name;
-            monsters += m.encode();
+            monsters += testutil::monster_bytes(m);
         }
         testutil::write_file(dir / "emonster.dat", monsters);
     }

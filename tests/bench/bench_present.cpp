@@ -15,6 +15,7 @@
 #include "records/character.h"
 #include "util/least_cost.h"
 #include "util/monster_files.h"
+#include "util/record_layouts.h"
 #include "util/scripted_screen.h"
 #include "util/temp_dir.h"
 
@@ -89,7 +90,7 @@ void character_moves() {
         c.level = i % 9 + 1;
         c.experience = i * 1234;
         c.status = i % 3;
-        players += c.encode();
+        players += testutil::character_bytes(c);
     }
     testutil::write_file("player.dat", players);
     print_move("player list, highlight down", caretaker::player_editor, "", "2");

@@ -13,6 +13,7 @@
 #include "bench_helpers.h"
 #include "records/character.h"
 #include "records/mail.h"
+#include "util/record_layouts.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -24,7 +25,7 @@ std::string message(long i) {
     m.to = "PLAYER " + std::to_string(i % 977);
     m.from = i % 10 == 3 ? "" : "SENDER " + std::to_string(i % 331);  // one in ten deleted
     for (auto& line : m.lines) line = "> message " + std::to_string(i) + " of the board";
-    return m.encode();
+    return testutil::mail_bytes(m);
 }
 
 std::string character(long i) {
@@ -32,7 +33,7 @@ std::string character(long i) {
     c.name = "HERO " + std::to_string(i);
     c.level = static_cast<std::int32_t>(i % 9 + 1);
     c.gold = static_cast<std::int32_t>(i * 7);
-    return c.encode();
+    return testutil::character_bytes(c);
 }
 
 struct Comparison {
