@@ -67,6 +67,17 @@ File File::open(const std::string& name, int flags, mode_t mode) {
     return open_at(AT_FDCWD, name, name, flags, mode);
 }
 
+std::optional<File> File::open_if_there(const std::string& name, int flags) {
+    try {
+        return open(name, flags & ~O_CREAT);
+    } catch (const FileError& e) {
+        struct stat link;
+        if (e.error() != ENOENT) throw;
+        if (lstat(name.c_str(), &link) == 0) throw FileError(name, "is a link to a missing file");
+        return std::nullopt;
+    }
+}
+
 File File::open_in(const File& dir, const std::string& name, int flags, mode_t mode) {
     return open_at(dir.fd(), name, dir.name() + "/" + name, flags, mode);
 }

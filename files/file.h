@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ class File {
     // A link is followed only by the rule of files/file_links.h; any other is "refused: a
     // link owned by another user".
     static File open(const std::string& name, int flags, mode_t mode = 0666);
+    // open() of what is at `name`, without O_CREAT: none when nothing is there. A link to a
+    // missing file is an error, "is a link to a missing file".
+    static std::optional<File> open_if_there(const std::string& name, int flags);
     // The same for `name` in the open directory `dir` (opened with O_DIRECTORY), whatever
     // its path names meanwhile; messages name it `DIR/name`.
     static File open_in(const File& dir, const std::string& name, int flags, mode_t mode = 0666);

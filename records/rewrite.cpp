@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "files/file.h"
@@ -72,13 +73,11 @@ Original open_original(const std::string& name, bool create = true) {
         // the owner made it read-only. Opened for writing, it takes the write lock.
         if (faccessat(AT_FDCWD, o.name.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
             throw files::FileError(o.name, errno);
-        try {
-            o.file = files::File::open(o.name, create ? O_RDWR | O_CREAT : O_RDWR);
-        } catch (const files::FileError& e) {
-            if (create || e.error() != ENOENT) throw;
-            struct stat link;
-            if (lstat(o.name.c_str(), &link) == 0)
-                throw files::FileError(o.name, "is a link to a missing file");
+        if (create) {
+            o.file = files::File::open(o.name, O_RDWR | O_CREAT);
+        } else if (std::optional<files::File> there = files::File::open_if_there(o.name, O_RDWR)) {
+            o.file = std::move(*there);
+        } else {
             o.base = o.name;
             o.dir_path = ".";
             return o;

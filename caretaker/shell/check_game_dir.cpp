@@ -45,19 +45,9 @@ class Report {
     long problems_ = 0;
 };
 
-// The file `name` names, opened for reading, or none when there is none. A link to a missing
-// file is an error, as it is to the editors.
+// The file `name` names, opened for reading, or none when there is none.
 std::optional<files::File> open_if_there(const std::string& name) {
-    const std::string found = files::resolve_name(name);
-    try {
-        return files::File::open(found, O_RDONLY);
-    } catch (const files::FileError& e) {
-        struct stat st;
-        if (e.error() != ENOENT) throw;
-        if (lstat(found.c_str(), &st) == 0)
-            throw files::FileError(found, "is a link to a missing file");
-        return std::nullopt;
-    }
+    return files::File::open_if_there(files::resolve_name(name), O_RDONLY);
 }
 
 // The first control code that must never reach a screen from a data file (ESC, NUL, DEL)
