@@ -302,14 +302,6 @@ void Terminal::restore() {
     wake_pipe[0] = wake_pipe[1] = -1;
 }
 
-void Terminal::set_wake_fd(int fd) {
-    wake_fd_ = fd;
-}
-
-void Terminal::set_output_deadline(std::chrono::steady_clock::time_point deadline) {
-    output_deadline_ = deadline;
-}
-
 void Terminal::stop_waiting() {
     waits_stopped_ = true;
 }
@@ -324,14 +316,12 @@ bool Terminal::wait_for_room(std::chrono::steady_clock::time_point deadline) {
             if (left.count() <= 0) return false;
             wait_ms = static_cast<int>(std::min<long long>(left.count(), 60'000));
         }
-        // A negative descriptor (no wake descriptor) is passed over by poll.
-        pollfd fds[3] = {{out_fd_, POLLOUT, 0}, {wake_pipe[0], POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-        const int ready = poll(fds, 3, wait_ms);
+        pollfd fds[2] = {{out_fd_, POLLOUT, 0}, {wake_pipe[0], POLLIN, 0}};
+        const int ready = poll(fds, 2, wait_ms);
         if (ready < 0) {
             if (errno == EINTR) continue;
             fail("terminal");
         }
-        if (fds[2].revents) return false;
         if (fds[1].revents) {
             // A hang-up ends the wait; a resize or a return from Ctrl-Z waits on, and the
             // redraw follows this frame.
@@ -373,7 +363,7 @@ void Terminal::present() {
     drawn_ = true;
     signal_drawn = 1;
     try {
-        write_all(bytes, std::min(output_deadline_, idle_deadline_));
+        write_all(bytes, idle_deadline_);
     } catch (...) {
         shown_.known = false;  // part of it may have been shown
         throw;

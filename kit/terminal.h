@@ -64,13 +64,10 @@ class Terminal : public KeySource {
     // all once waits are stopped or a hang-up came.
     void restore();
 
-    // Waits for room in the output. A frame the terminal cannot take at once is written as
-    // room comes; the wait ends, and present() throws EndOfInput, on a hang-up signal (with
-    // HangUp::ends_the_input), when `fd` turns readable (-1: no such descriptor) or when the
-    // deadline passes, and waits are stopped from then on. With an idle limit the wait also
-    // ends when the limit of the current (or last) key wait passes.
-    void set_wake_fd(int fd);
-    void set_output_deadline(std::chrono::steady_clock::time_point deadline);
+    // A frame the terminal cannot take at once is written as room comes; the wait for room
+    // ends, and present() throws EndOfInput, on a hang-up signal (with HangUp::ends_the_input)
+    // or when the idle limit of the current (or last) key wait passes, and waits are stopped
+    // from then on.
     // The caller is gone: from now on nothing waits for room in the output; what the terminal
     // does not take at once is dropped (and present() throws EndOfInput).
     void stop_waiting();
@@ -99,9 +96,6 @@ class Terminal : public KeySource {
     bool input_ended_ = false;
     bool waits_stopped_ = false;
     int out_flags_ = -1;  // the output's file status flags as found
-    int wake_fd_ = -1;
-    std::chrono::steady_clock::time_point output_deadline_ =
-        std::chrono::steady_clock::time_point::max();
     // The idle limit's end in the current (or last) key wait; max without a limit.
     std::chrono::steady_clock::time_point idle_deadline_ =
         std::chrono::steady_clock::time_point::max();

@@ -1,8 +1,9 @@
 // The terminal's output to a reader that has stopped (a pipe whose queue is full and that
-// nobody reads): a frame waits for room only until its deadline or a hang-up on the wake
-// descriptor, never in a blocked write, and the descriptor is left blocking, as it was found.
+// nobody reads): a frame waits for room only until the idle limit or a hang-up, never in a
+// blocked write, and the descriptor is left blocking, as it was found.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,7 +24,6 @@ class StalledOutput : public testing::Test {
     void SetUp() override {
         ASSERT_EQ(pipe(in), 0);
         ASSERT_EQ(pipe(out), 0);
-        ASSERT_EQ(pipe(wake), 0);
         // Fill the queue, then hand the descriptor over blocking, as a terminal usually is.
         fcntl(out[1], F_SETFL, O_NONBLOCK);
         const std::string block(4096, 'q');
@@ -34,21 +34,22 @@ class StalledOutput : public testing::Test {
         for (char c : std::string("a frame to show")) kit::put_char(model, c);
     }
     void TearDown() override {
-        for (int fd : {in[0], in[1], out[0], out[1], wake[0], wake[1]})
+        for (int fd : {in[0], in[1], out[0], out[1]})
             if (fd >= 0) close(fd);
     }
     bool blocking() const { return !(fcntl(out[1], F_GETFL) & O_NONBLOCK); }
 
-    int in[2] = {-1, -1}, out[2] = {-1, -1}, wake[2] = {-1, -1};
+    int in[2] = {-1, -1}, out[2] = {-1, -1};
     kit::Screen model;
 };
 
-TEST_F(StalledOutput, TheDeadlineEndsTheWaitAndTheFarewellIsNotWaitedFor) {
-    kit::Terminal terminal(in[0], out[1], kit::Charset::utf8, model);
-    terminal.set_output_deadline(clock_type::now() + 300ms);
+// The idle limit runs while the caller does not take the screen.
+TEST_F(StalledOutput, TheIdleLimitEndsTheWaitAndTheFarewellIsNotWaitedFor) {
+    kit::Terminal terminal(in[0], out[1], kit::Charset::utf8, model,
+                           {kit::ControlKeys::keys, kit::HangUp::ends_the_input, 1s});
     const auto start = clock_type::now();
-    EXPECT_THROW(terminal.present(), kit::EndOfInput);
-    EXPECT_GE(clock_type::now() - start, 250ms);
+    EXPECT_THROW(terminal.next_key(), kit::EndOfInput);
+    EXPECT_GE(clock_type::now() - start, 900ms);
     EXPECT_LT(clock_type::now() - start, 3s);
     EXPECT_TRUE(blocking());
     const auto restoring = clock_type::now();
@@ -57,12 +58,12 @@ TEST_F(StalledOutput, TheDeadlineEndsTheWaitAndTheFarewellIsNotWaitedFor) {
     EXPECT_TRUE(blocking());
 }
 
-TEST_F(StalledOutput, AHangUpOnTheWakeDescriptorEndsTheWaitAtOnce) {
-    kit::Terminal terminal(in[0], out[1], kit::Charset::utf8, model);
-    terminal.set_wake_fd(wake[0]);
-    std::thread hang_up([&] {
+TEST_F(StalledOutput, AHangUpEndsTheWaitAtOnce) {
+    kit::Terminal terminal(in[0], out[1], kit::Charset::utf8, model,
+                           {kit::ControlKeys::keys, kit::HangUp::ends_the_input});
+    std::thread hang_up([] {
         std::this_thread::sleep_for(200ms);
-        EXPECT_EQ(write(wake[1], "x", 1), 1);
+        kill(getpid(), SIGHUP);
     });
     const auto start = clock_type::now();
     EXPECT_THROW(terminal.present(), kit::EndOfInput);
