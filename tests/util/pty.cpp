@@ -207,13 +207,9 @@ std::optional<int> PtyProcess::wait(std::chrono::milliseconds timeout) {
     auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         int status = 0;
-        rusage usage{};
-        pid_t done = wait4(pid_, &status, WNOHANG, &usage);
+        pid_t done = waitpid(pid_, &status, WNOHANG);
         if (done == pid_) {
             reaped_ = true;
-            cpu_seconds_ =
-                static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
             // The last output can reach the master a moment after the exit.
             size_t before;
             do {

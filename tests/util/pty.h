@@ -53,8 +53,6 @@ class PtyProcess {
     void signal(int sig);
     // The wait status, or nothing if the program still runs after timeout.
     std::optional<int> wait(std::chrono::milliseconds timeout);
-    // The child's user plus system CPU time in seconds, once it has been waited for.
-    double cpu_seconds() const { return cpu_seconds_; }
     // What the program wrote on stderr (with stderr_pipe).
     std::string stderr_text();
     pid_t pid() const { return pid_; }
@@ -68,7 +66,6 @@ class PtyProcess {
     pid_t pid_ = -1;
     bool reaped_ = false;
     bool reading_ = true;
-    double cpu_seconds_ = 0;
     termios before_{};
     std::string output_;
     std::string errors_;
