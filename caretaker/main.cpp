@@ -21,15 +21,15 @@ namespace {
 
 constexpr const char* help =
     "Usage: caretaker [OPTION]...\n"
-    "The sysop's full-screen editor for the Orvane game files in the current directory.\n"
+    "The sysop's editor for the Orvane game files in the current directory.\n"
     "\n"
     "      --check          look the game files over for damage, changing nothing\n"
     "      --init-game-dir  copy the installation files this directory lacks\n"
     "  -h, --help           display this help and exit\n"
     "  -V, --version        output version information and exit\n"
     "\n"
-    "Without an option it runs in the game directory, on a terminal of at least 80 x 25.\n"
-    "--check prints one line per problem, none and status 0 when the files are sound.\n"
+    "Run without an option in the game directory, on a terminal of at least 80 x 25.\n"
+    "--check prints one line per problem, and nothing when the files are sound.\n"
     "\n"
     "Settings (environment):\n"
     "  ORVANE_CHARSET      utf8 or cp437 (default: from the locale)\n"
