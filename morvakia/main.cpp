@@ -72,7 +72,7 @@ Ending run(kit::Terminal& terminal) {
         if (!hand_off.refusal.empty()) return without_character(hand_off.refusal, 1);
         player = morvakia::find_player(hand_off.name);
         if (!player)
-            return without_character("no character named \"" + files::printable(hand_off.name) +
+            return without_character("no character named \"" + hand_off.name +
                                          "\" in player.dat; nothing was handed back",
                                      1);
         morvakia::write_back(*player);
