@@ -66,8 +66,8 @@ int run(const std::optional<std::string>& dir, bool dry_run, bool verbose) {
     const tidyup::Tell tell = [](const std::string& line) {
         std::cout << files::printable(line) << '\n';
     };
-    bool all = dry_run ? tidyup::dry_run(today, report, tell)
-                       : tidyup::run(today, report, verbose ? tell : tidyup::Tell());
+    if (!dry_run && !verbose) return tidyup::run(today, report) ? 0 : 1;
+    bool all = dry_run ? tidyup::dry_run(today, report, tell) : tidyup::run(today, report, tell);
     std::cout << std::flush;
     if (!std::cout) {
         tell_error("standard output: write error");
