@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -12,18 +11,42 @@
 #include "caretaker/shell/init_game_dir.h"
 #include "caretaker/shell/lock_notice.h"
 #include "caretaker/shell/main_menu.h"
+#include "files/command_line.h"
 #include "files/file_error.h"
+#include "files/printable.h"
 #include "kit/charset.h"
 #include "kit/console.h"
 #include "kit/terminal.h"
 
 namespace {
 
-constexpr const char* usage = "usage: caretaker [--help | --version | --init-game-dir | --check]\n";
+constexpr const char* help =
+    "Usage: caretaker [OPTION]...\n"
+    "The sysop's editor for the Orvane game files in the current directory.\n"
+    "\n"
+    "      --check          look the game files over for damage, changing nothing\n"
+    "      --init-game-dir  copy the installation files this directory lacks\n"
+    "  -h, --help           display this help and exit\n"
+    "  -V, --version        output version information and exit\n"
+    "\n"
+    "Run without an option in the game directory, on a terminal of at least 80 x 25.\n"
+    "--check prints one line per problem, and nothing when the files are sound.\n"
+    "\n"
+    "Settings (environment):\n"
+    "  ORVANE_CHARSET      utf8 or cp437 (default: from the locale)\n"
+    "  ORVANE_CONTACT      contact address shown on the quit screen\n"
+    "  ORVANE_SUPPORT_BBS  support board shown on the quit screen\n";
 
-int report(const char* what) {
-    std::fprintf(stderr, "caretaker: %s\n", what);
+// A message on stderr; names in it may hold bytes that would drive the terminal.
+int report(const std::string& what) {
+    std::fprintf(stderr, "caretaker: %s\n", files::printable(what).c_str());
     return 1;
+}
+
+int usage_error(const std::string& message) {
+    report(message);
+    std::fputs(files::try_help("caretaker").c_str(), stderr);
+    return 2;
 }
 
 // A screen file of the installation is missing: most likely the directory was never set up.
@@ -33,14 +56,14 @@ bool installation_file_missing(const files::FileError& e) {
 
 // A programming fault, not a fault of the files or the system: told as one.
 int report_internal(const std::logic_error& e) {
-    return report(("internal error: " + std::string(e.what())).c_str());
+    return report("internal error: " + std::string(e.what()));
 }
 
 // The command-line modes (--help, --version, --init-game-dir, --check) run before any terminal
 // is taken over: their output is plain lines on stdout, which a sysop may pipe, log or have
 // cron mail, not a screen.
 void print_line(const std::string& line) {
-    std::printf("%s\n", line.c_str());
+    std::printf("%s\n", files::printable(line).c_str());
 }
 
 // The end of a command-line mode: a write to stdout that failed (a full disk) is an error.
@@ -72,31 +95,26 @@ int check_mode() {
 
 // The program; a programming fault anywhere in it ends in main.
 int run(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
-        return print(std::string(usage) +
-                     "\nThe sysop's editor for the Orvane game files in the current directory.\n"
-                     "Run it in the game directory, on a terminal of at least 80 x 25.\n"
-                     "--init-game-dir copies the installation files that are missing into it.\n"
-                     "--check looks the game directory over for damaged files, changing nothing:\n"
-                     "one line per problem, none and status 0 when it is sound.\n\n"
-                     "Settings (environment):\n"
-                     "  ORVANE_CHARSET      utf8 or cp437 (default: from the locale)\n"
-                     "  ORVANE_CONTACT      contact address shown on the quit screen\n"
-                     "  ORVANE_SUPPORT_BBS  support board shown on the quit screen\n");
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-        return print("caretaker " ORVANE_VERSION "\n");
-    if (argc == 2 && std::strcmp(argv[1], "--init-game-dir") == 0) return init_game_dir_mode();
-    if (argc == 2 && std::strcmp(argv[1], "--check") == 0) return check_mode();
-    if (argc != 1) {
-        std::fputs(usage, stderr);
-        return 2;
+    const files::CommandLine line = files::read_command_line(
+        argc, argv, {{"check"}, {"init-game-dir"}, {"help", 'h'}, {"version", 'V'}});
+    bool check = false, init_game_dir = false;
+    for (const std::string& option : line.options) {
+        if (option == "help") return print(help);
+        if (option == "version") return print(files::version_text("caretaker"));
+        check = check || option == "check";
+        init_game_dir = init_game_dir || option == "init-game-dir";
     }
+    if (!line.error.empty()) return usage_error(line.error);
+    if (!line.operands.empty()) return usage_error("extra operand '" + line.operands[0] + "'");
+    if (check && init_game_dir) return usage_error("give --check or --init-game-dir, not both");
+    if (init_game_dir) return init_game_dir_mode();
+    if (check) return check_mode();
 
     kit::Charset charset;
     try {
         charset = kit::charset_from_environment();
     } catch (const kit::BadCharsetSetting& e) {
-        std::fprintf(stderr, "caretaker: %s\n%s", e.what(), usage);
+        report(e.what());
         return 2;
     }
     kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen);

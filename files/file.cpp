@@ -24,21 +24,21 @@ int open_retrying(int dir, const std::string& name, int flags, mode_t mode) {
 }
 
 // Opens what is already at `name` in `dir`; -1 with errno when that fails; errors of its own
-// are thrown under `shown`. Only a regular file is
-// taken: a FIFO or a device there (or at the end of a link) would make a read wait forever
-// or never end, and a rewrite would put a regular file in its place. O_NONBLOCK keeps the
-// open itself from waiting on a FIFO and is cleared once the file is known to be regular.
+// are thrown under `shown`. Only a regular file is taken (a directory with O_DIRECTORY): a
+// FIFO or a device there (or at the end of a link) would make a read wait forever or never
+// end, and a rewrite would put a regular file in its place. O_NONBLOCK keeps the open itself
+// from waiting on a FIFO and is cleared once the file is known to be regular.
 int open_existing(int dir, const std::string& name, const std::string& shown, int flags,
                   mode_t mode) {
     flags &= ~O_CREAT;
-    if (flags & O_DIRECTORY) return open_retrying(dir, name, flags, mode);
+    const bool directory = (flags & O_DIRECTORY) != 0;
     int fd = -1;
     struct stat st;
     // The links on the way are judged before the open; the file opened must be the one the
     // judged way reached, else the way changed in between and is judged again.
     for (int round = 0;; ++round) {
         const std::optional<struct stat> reached = check_links(dir, name, shown);
-        fd = open_retrying(dir, name, flags | O_NONBLOCK | O_NOCTTY, mode);
+        fd = open_retrying(dir, name, directory ? flags : flags | O_NONBLOCK | O_NOCTTY, mode);
         if (fd < 0) return fd;
         if (system_calls.fstat(fd, &st) != 0) {
             const int error = errno;
@@ -49,6 +49,7 @@ int open_existing(int dir, const std::string& name, const std::string& shown, in
         system_calls.close(fd);
         if (round == 2) throw FileError(shown, "changed while it was opened");
     }
+    if (directory) return fd;
     if (!S_ISREG(st.st_mode)) {
         system_calls.close(fd);
         throw FileError(shown, "is not a regular file");

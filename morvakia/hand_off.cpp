@@ -7,6 +7,7 @@
 
 #include "files/file.h"
 #include "files/file_names.h"
+#include "files/printable.h"
 #include "records/character_file.h"
 #include "records/field.h"
 #include "records/record_file.h"
@@ -36,8 +37,8 @@ namespace {
 constexpr std::size_t longest_quoted_name = 80;
 
 std::string quoted_name(const std::string& name) {
-    if (name.size() <= longest_quoted_name) return "the name \"" + printable(name) + "\"";
-    return "the name beginning \"" + printable(name.substr(0, longest_quoted_name)) + "\"";
+    if (name.size() <= longest_quoted_name) return "the name \"" + files::printable(name) + "\"";
+    return "the name beginning \"" + files::printable(name.substr(0, longest_quoted_name)) + "\"";
 }
 
 }  // namespace
@@ -59,13 +60,6 @@ HandOff take_hand_off() {
     const std::string text = records::read_text_file(name);
     if (unlink(name.c_str()) != 0) throw files::FileError(name, errno);
     return read_hand_off(text);
-}
-
-std::string printable(std::string text) {
-    for (char& c : text)
-        if (const auto b = static_cast<unsigned char>(c); b < 32 || (b >= 127 && b <= 0x9F))
-            c = '?';
-    return text;
 }
 
 std::optional<records::Character> find_player(const std::string& name) {

@@ -26,8 +26,6 @@ HandOff read_hand_off(std::string_view bytes);
 // Reads pltoigm.dat and deletes it, whatever it holds. A missing file, one that is not a
 // regular file and one larger than 64 KiB are a files::FileError, and the file is left as it is.
 HandOff take_hand_off();
-// A text from outside for a message: control bytes (C0, DEL and C1) shown as "?".
-std::string printable(std::string text);
 // The first character of player.dat whose Name, without trailing blanks, equals `name`
 // exactly (case counts); none for an empty name.
 std::optional<records::Character> find_player(const std::string& name);

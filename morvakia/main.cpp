@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "files/command_line.h"
+#include "files/printable.h"
 #include "kit/charset.h"
 #include "kit/console.h"
 #include "kit/terminal.h"
@@ -72,7 +73,7 @@ Ending run(kit::Terminal& terminal) {
         if (!hand_off.refusal.empty()) return without_character(hand_off.refusal, 1);
         player = morvakia::find_player(hand_off.name);
         if (!player)
-            return without_character("no character named \"" + morvakia::printable(hand_off.name) +
+            return without_character("no character named \"" + hand_off.name +
                                          "\" in player.dat; nothing was handed back",
                                      1);
         morvakia::write_back(*player);
@@ -106,18 +107,25 @@ Ending run(kit::Terminal& terminal) {
 
 int main(int argc, char** argv) {
     // Other arguments are the door game's own and are ignored.
-    if (argc >= 2 && std::strcmp(argv[1], "--help") == 0)
+    const std::string first = argc >= 2 ? argv[1] : "";
+    if (first == "--help" || first == "-h")
         return print(
-            "usage: morvakia [--help | --version]\n\n"
-            "The Morvakian Dungeons, an in-game module of Orvane. The door game writes the\n"
-            "player's name to pltoigm.dat and starts it in the game directory; the character\n"
-            "comes from player.dat and goes back as record 1 of pl2.dat.\n\n"
+            "Usage: morvakia [OPTION]...\n"
+            "The Morvakian Dungeons, an in-game module started by the Orvane door game.\n"
+            "\n"
+            "  -h, --help     display this help and exit\n"
+            "  -V, --version  output version information and exit\n"
+            "\n"
+            "The door game writes the player's name to pltoigm.dat and starts it in the game\n"
+            "directory; the character comes from player.dat and goes back as record 1 of\n"
+            "pl2.dat. Any other argument is left to the door game and ignored.\n"
+            "\n"
             "Settings (environment):\n"
             "  ORVANE_CHARSET       utf8 or cp437 (default: from the locale)\n"
             "  ORVANE_IDLE_SECONDS  a caller idle this long is treated as hung up\n"
             "                       (default 300; 0 turns the limit off)\n");
-    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0)
-        return print("morvakia " ORVANE_VERSION "\n");
+    if (first == "--version" || first == "-V")
+        return print(files::version_text("morvakia").c_str());
 
     // A misspelt setting is refused before the hand-off file is taken, so the door game can
     // start the module again once the setting is mended.
@@ -143,8 +151,9 @@ int main(int argc, char** argv) {
         caller_gone = terminal.waits_stopped();
     }
     // stderr may be the caller's stalled line: once the caller is gone, nothing waits for it.
+    // It is the caller's screen too: a name in a message cannot drive it.
     for (const std::string& message : ending.messages) {
-        const std::string line = "morvakia: " + message + "\n";
+        const std::string line = "morvakia: " + files::printable(message) + "\n";
         if (caller_gone)
             kit::write_at_once(STDERR_FILENO, line);
         else

@@ -1,58 +1,109 @@
 // tidyup: the board's maintenance run in the game directory. Deletes the news of every day
-// but today and packs the mail; silent on success.
-#include <iostream>
-#include <stdexcept>
+// but today and packs the mail; silent on success unless asked to tell what it does.
+#include <errno.h>
+#include <unistd.h>
 
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "files/command_line.h"
+#include "files/file.h"
+#include "files/printable.h"
+#include "records/text_line.h"
 #include "tidyup/tidyup.h"
 
 namespace {
 
-const char usage[] = "usage: tidyup [--help | --version]\n";
-
 const char help[] =
-    "usage: tidyup [--help | --version]\n"
-    "Maintenance of the game in the current directory: deletes the day files of every\n"
-    "day but today (01.dat to 31.dat) and packs mail.dat, dropping the messages whose\n"
-    "From field is blank. Shows nothing when it succeeds; reports each failure, does the\n"
-    "rest, and exits 1. Started as root, it runs as the owner of the game directory.\n\n"
+    "Usage: tidyup [OPTION]... [DIR]\n"
+    "Delete old news and pack the mail in DIR (the current directory by default).\n"
+    "\n"
+    "  -n, --dry-run  print what a run would do, changing nothing\n"
+    "  -v, --verbose  print each change as it is made\n"
+    "  -h, --help     display this help and exit\n"
+    "  -V, --version  output version information and exit\n"
+    "\n"
+    "DIR must be a game directory. The day files of every day but today (01.dat to\n"
+    "31.dat) are deleted and mail.dat is packed, dropping the messages whose From\n"
+    "field is blank. Without -n or -v nothing is printed on success; each failure is\n"
+    "reported, the rest is done, and the status is 1. Started as root, it runs as the\n"
+    "owner of DIR.\n"
+    "\n"
     "Settings (environment):\n"
     "  ORVANE_LOCK_SECONDS  how long a file another program holds is waited for\n"
     "                       (default 60); then it is reported and left as it is\n";
 
-int print(const char* text) {
+// A message on stderr; names in it may hold bytes that would drive the terminal.
+void tell_error(const std::string& message) {
+    std::cerr << "tidyup: " << files::printable(message) << '\n';
+}
+
+int usage_error(const std::string& message) {
+    std::cerr << "tidyup: " << files::printable(message) << '\n' << files::try_help("tidyup");
+    return 2;
+}
+
+int print(const std::string& text) {
     std::cout << text << std::flush;
     if (std::cout) return 0;
-    std::cerr << "tidyup: standard output: write error\n";
+    tell_error("standard output: write error");
     return 1;
+}
+
+// The run from the game directory on; its output, when asked for, goes to stdout.
+int run(const std::optional<std::string>& dir, bool dry_run, bool verbose) {
+    // Today is the system date at the start.
+    const std::string today = records::day_file_name();
+    try {
+        const files::File game_dir = tidyup::open_game_directory(dir);
+        // Every later name is relative to the directory opened, whatever its path names now.
+        if (fchdir(game_dir.fd()) != 0) throw files::FileError(game_dir.name(), errno);
+        tidyup::become_directory_owner(game_dir);
+        tidyup::check_game_directory(game_dir.name());
+    } catch (const std::runtime_error& e) {
+        tell_error(e.what());
+        return 1;
+    }
+    tidyup::give_up_lock_waits();
+    const tidyup::Report report = [](const std::exception& e) { tell_error(e.what()); };
+    const tidyup::Tell tell = [](const std::string& line) {
+        std::cout << files::printable(line) << '\n';
+    };
+    if (!dry_run && !verbose) return tidyup::run(today, report) ? 0 : 1;
+    bool all = dry_run ? tidyup::dry_run(today, report, tell) : tidyup::run(today, report, tell);
+    std::cout << std::flush;
+    if (!std::cout) {
+        tell_error("standard output: write error");
+        all = false;
+    }
+    return all ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string(argv[1]) == "--help") return print(help);
-    if (argc == 2 && std::string(argv[1]) == "--version")
-        return print("tidyup " ORVANE_VERSION "\n");
-    if (argc > 1) {
-        std::cerr << usage;
-        return 2;
+    const files::CommandLine line = files::read_command_line(
+        argc, argv, {{"dry-run", 'n'}, {"verbose", 'v'}, {"help", 'h'}, {"version", 'V'}});
+    bool dry_run = false, verbose = false;
+    for (const std::string& option : line.options) {
+        if (option == "help") return print(help);
+        if (option == "version") return print(files::version_text("tidyup"));
+        dry_run = dry_run || option == "dry-run";
+        verbose = verbose || option == "verbose";
     }
+    if (!line.error.empty()) return usage_error(line.error);
+    if (line.operands.size() > 1) return usage_error("extra operand '" + line.operands[1] + "'");
+    std::optional<std::string> dir;
+    if (!line.operands.empty()) dir = line.operands[0];
+    // A programming fault ends the run, told as one.
     try {
-        tidyup::become_directory_owner();
-    } catch (const std::exception& e) {
-        std::cerr << "tidyup: " << e.what() << '\n';
-        return 1;
-    }
-    tidyup::give_up_lock_waits();
-    // Each failure is told as it comes; the run does all the rest it can. A programming fault
-    // ends it, told as one.
-    try {
-        const bool all = tidyup::run(
-            [](const std::exception& e) { std::cerr << "tidyup: " << e.what() << '\n'; });
-        return all ? 0 : 1;
+        return run(dir, dry_run, verbose);
     } catch (const std::logic_error& e) {
-        std::cerr << "tidyup: internal error: " << e.what() << '\n';
+        tell_error("internal error: " + std::string(e.what()));
     } catch (const std::exception& e) {
-        std::cerr << "tidyup: " << e.what() << '\n';
+        tell_error(e.what());
     }
     return 1;
 }

@@ -1,4 +1,5 @@
 #include "files/file_error.h"
+#include "files/file_names.h"
 #include "records/field.h"
 #include "records/mail.h"
 #include "records/rewrite.h"
@@ -7,17 +8,30 @@
 
 namespace tidyup {
 
-long pack_mail() {
+MailPack pack_mail() {
     using records::Mail;
-    return records::rewrite_records("mail.dat", "tmail.tmp", Mail::size, [](std::string_view m) {
-        return !records::is_blank(m.substr(Mail::from_offset, Mail::name_width));
+    MailPack pack;
+    records::rewrite_records("mail.dat", "tmail.tmp", Mail::size, [&](std::string_view m) {
+        ++pack.messages;
+        const bool kept = !records::is_blank(m.substr(Mail::from_offset, Mail::name_width));
+        if (!kept) ++pack.dropped;
+        return kept;
     });
+    return pack;
 }
 
-bool run(const Report& report) {
-    bool all = purge_day_files(records::day_file_name(), report);
+std::string dropped_text(const MailPack& pack) {
+    return std::to_string(pack.dropped) + " of " + std::to_string(pack.messages) +
+           " messages dropped";
+}
+
+bool run(const std::string& today, const Report& report, const Tell& tell) {
+    bool all = purge_day_files(today, report, tell);
     try {
-        pack_mail();
+        const bool there = !files::all_spellings("mail.dat").empty();
+        const std::string name = files::resolve_name("mail.dat");
+        const MailPack pack = pack_mail();
+        if (tell) tell(there ? "packed " + name + ": " + dropped_text(pack) : "created " + name);
     } catch (const files::FileError& e) {
         report(e);
         all = false;

@@ -11,23 +11,27 @@
 #include <stdexcept>
 #include <string>
 
+#include "files/file.h"
 #include "tidyup/tidyup.h"
 
 namespace tidyup {
 
 namespace {
 
-[[noreturn]] void cannot(const std::string& what, int error) {
-    throw std::runtime_error(".: cannot run as the owner of the game directory (" + what +
+[[noreturn]] void cannot_become(const std::string& dir, const std::string& what, int error) {
+    throw std::runtime_error(dir + ": cannot run as the owner of the game directory (" + what +
                              "): " + strerror(error));
 }
 
 }  // namespace
 
-void become_directory_owner() {
+void become_directory_owner(const files::File& game_dir) {
     if (geteuid() != 0) return;
     struct stat dir;
-    if (stat(".", &dir) != 0) cannot("stat", errno);
+    const auto cannot = [&](const std::string& what, int error) {
+        cannot_become(game_dir.name(), what, error);
+    };
+    if (fstat(game_dir.fd(), &dir) != 0) cannot("stat", errno);
     if (dir.st_uid == 0) return;
     const uid_t uid = dir.st_uid;
     gid_t gid = dir.st_gid;

@@ -10,7 +10,7 @@
 
 namespace tidyup {
 
-bool purge_day_files(const std::string& today, const Report& report) {
+bool purge_day_files(const std::string& today, const Report& report, const Tell& tell) {
     bool all = true;
     const std::string keep = files::lower_case(today);
     try {
@@ -23,6 +23,7 @@ bool purge_day_files(const std::string& today, const Report& report) {
                 if (files::lower_case(entry) != name) continue;
                 try {
                     records::remove_entry(entry);
+                    if (tell) tell("deleted " + entry);
                 } catch (const files::FileError& e) {
                     report(e);
                     all = false;
@@ -34,7 +35,10 @@ bool purge_day_files(const std::string& today, const Report& report) {
         all = false;
     }
     try {
-        records::RecordFile(today, records::TextLine::size, records::Access::read_only).close();
+        const bool there = !files::all_spellings(today).empty();
+        records::RecordFile file(today, records::TextLine::size, records::Access::read_only);
+        if (tell && !there) tell("created " + file.name());
+        file.close();
     } catch (const files::FileError& e) {
         report(e);
         all = false;

@@ -253,7 +253,9 @@ TEST(CaretakerCheck, ExtraArgumentsAreAUsageError) {
         testutil::run_program({ORVANE_BIN_DIR "/caretaker", "--check", "player.dat"}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "usage: caretaker [--help | --version | --init-game-dir | --check]\n");
+    EXPECT_EQ(r.err,
+              "caretaker: extra operand 'player.dat'\n"
+              "Try 'caretaker --help' for more information.\n");
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 

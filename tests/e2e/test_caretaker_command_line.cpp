@@ -1,4 +1,5 @@
-// caretaker's command line: --help and --version on stdout, anything else refused.
+// caretaker's command line: --help and --version on stdout, a wrong option or an operand
+// refused as the GNU tools refuse them, and names in its messages escaped.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -11,49 +12,109 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
+const char caretaker_help[] =
+    "Usage: caretaker [OPTION]...\n"
+    "The sysop's editor for the Orvane game files in the current directory.\n"
+    "\n"
+    "      --check          look the game files over for damage, changing nothing\n"
+    "      --init-game-dir  copy the installation files this directory lacks\n"
+    "  -h, --help           display this help and exit\n"
+    "  -V, --version        output version information and exit\n"
+    "\n"
+    "Run without an option in the game directory, on a terminal of at least 80 x 25.\n"
+    "--check prints one line per problem, and nothing when the files are sound.\n"
+    "\n"
+    "Settings (environment):\n"
+    "  ORVANE_CHARSET      utf8 or cp437 (default: from the locale)\n"
+    "  ORVANE_CONTACT      contact address shown on the quit screen\n"
+    "  ORVANE_SUPPORT_BBS  support board shown on the quit screen\n";
+
+const std::string caretaker_version = "caretaker (Orvane companion programs) " ORVANE_VERSION
+                                      "\n"
+                                      "Copyright (c) 2026 the Orvane companion programs authors\n"
+                                      "License: MIT\n";
+
+std::string wrong(const std::string& what) {
+    return "caretaker: " + what + "\nTry 'caretaker --help' for more information.\n";
+}
+
+// Options act in the order given, as the GNU tools' do.
 TEST(CaretakerCommandLine, HelpVersionAndRefusals) {
     testutil::TempDir dir;
-    const std::string usage = "usage: caretaker [--help | --version | --init-game-dir | --check]\n";
     struct Case {
         std::vector<std::string> args;
         int status;
-        std::string out_starts;  // empty: nothing on stdout, the usage line on stderr
+        std::string out, err;
     } cases[] = {
-        {{"--help"}, 0, usage},
-        {{"--version"}, 0, "caretaker " ORVANE_VERSION "\n"},
-        {{"-x"}, 2, ""},
-        {{"menu1.ans"}, 2, ""},
-        {{"--help", "--version"}, 2, ""},
-        {{"--HELP"}, 2, ""},
+        {{"--help"}, 0, caretaker_help, ""},
+        {{"-h"}, 0, caretaker_help, ""},
+        {{"--help", "--version"}, 0, caretaker_help, ""},
+        {{"--check", "--help"}, 0, caretaker_help, ""},
+        {{"--version"}, 0, caretaker_version, ""},
+        {{"-V", "menu1.ans"}, 0, caretaker_version, ""},
+        {{"--chek"}, 2, "", wrong("unrecognized option '--chek'")},
+        {{"--HELP"}, 2, "", wrong("unrecognized option '--HELP'")},
+        {{"--chek", "--help"}, 2, "", wrong("unrecognized option '--chek'")},
+        {{"--check=all"}, 2, "", wrong("option '--check' doesn't allow an argument")},
+        {{"-x"}, 2, "", wrong("invalid option -- 'x'")},
+        {{"-hx"}, 0, caretaker_help, ""},
+        {{"-xh"}, 2, "", wrong("invalid option -- 'x'")},
+        {{"menu1.ans"}, 2, "", wrong("extra operand 'menu1.ans'")},
+        {{"--check", "player.dat"}, 2, "", wrong("extra operand 'player.dat'")},
+        {{"--", "--check"}, 2, "", wrong("extra operand '--check'")},
+        {{"--check", "--init-game-dir"}, 2, "", wrong("give --check or --init-game-dir, not both")},
+        {{"-\x1b[2J"}, 2, "", wrong("invalid option -- '\\033'")},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
         std::vector<std::string> argv = {ORVANE_BIN_DIR "/caretaker"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         const testutil::RunResult r = testutil::run_program(argv, dir.path());
-        EXPECT_EQ(r.status, c.status) << c.args[0];
-        if (c.out_starts.empty()) {
-            EXPECT_EQ(r.out, "") << c.args[0];
-            EXPECT_EQ(r.err, usage) << c.args[0];
-        } else {
-            EXPECT_EQ(r.out.substr(0, c.out_starts.size()), c.out_starts) << c.args[0];
-            EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "no terminal codes";
-            EXPECT_EQ(r.err, "") << c.args[0];
-        }
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
     }
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "the command line alone touches no file";
+    EXPECT_TRUE(fs::is_empty(dir.path())) << "the command line alone touches no file";
 }
 
+// A misspelt setting is told on its own: the command line was right.
 TEST(CaretakerCommandLine, MisspeltCharsetIsRefused) {
     testutil::TempDir dir;
     testutil::copy_installation_files(dir.path());
-    setenv("ORVANE_CHARSET", "ibm437", 1);
+    setenv("ORVANE_CHARSET", "ibm\x1b[2J437", 1);
     const testutil::RunResult r = testutil::run_program({ORVANE_BIN_DIR "/caretaker"}, dir.path());
     unsetenv("ORVANE_CHARSET");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err,
-              "caretaker: ORVANE_CHARSET is \"ibm437\": set it to utf8 or cp437\n"
-              "usage: caretaker [--help | --version | --init-game-dir | --check]\n");
+    EXPECT_EQ(r.err, "caretaker: ORVANE_CHARSET is \"ibm\\033[2J437\": set it to utf8 or cp437\n");
+}
+
+// The installation folder is found beside the program: one whose path holds terminal codes
+// is named with them escaped, in the error on stderr and in the report on stdout.
+TEST(CaretakerCommandLine, ControlBytesInNamesAreEscaped) {
+    testutil::TempDir place, game;
+    const fs::path root = place / "inst\x1b]0;owned\x07\x9b";
+    const std::string shown = (place.path() / "inst\\033]0;owned\\007\\233").string();
+    fs::create_directories(root / "bin");
+    fs::copy_file(ORVANE_BIN_DIR "/caretaker", root / "bin" / "caretaker");
+    fs::permissions(root / "bin" / "caretaker", fs::perms::owner_all);
+    const std::vector<std::string> argv = {(root / "bin" / "caretaker").string(),
+                                           "--init-game-dir"};
+
+    testutil::RunResult r = testutil::run_program(argv, game.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "caretaker: " + shown + "/share/orvane: No such file or directory\n");
+
+    fs::create_directories(root / "share" / "orvane");
+    testutil::write_file(root / "share" / "orvane" / "a\x1b[2J.ans", "picture");
+    r = testutil::run_program(argv, game.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "copied a\\033[2j.ans\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(testutil::read_file(game / "a\x1b[2j.ans"), "picture");
 }
 
 }  // namespace

@@ -63,17 +63,43 @@ class Module : public ::testing::Test {
 };
 
 TEST_F(Module, AnswersHelpAndVersionAndIgnoresOtherArguments) {
-    auto help = testutil::run_program({morvakia, "--help"}, dir.path());
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("ORVANE_IDLE_SECONDS"), std::string::npos);
-    auto version = testutil::run_program({morvakia, "--version"}, dir.path());
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "morvakia " ORVANE_VERSION "\n");
-    // A door game's own arguments change nothing: here the hand-off file is missing.
-    auto other = testutil::run_program({morvakia, "/n3", "-x"}, dir.path());
-    EXPECT_EQ(other.status, 1);
-    EXPECT_EQ(other.err, "morvakia: pltoigm.dat: No such file or directory\n");
-    EXPECT_FALSE(std::filesystem::exists(dir / "pl2.dat"));
+    const std::string help =
+        "Usage: morvakia [OPTION]...\n"
+        "The Morvakian Dungeons, an in-game module started by the Orvane door game.\n"
+        "\n"
+        "  -h, --help     display this help and exit\n"
+        "  -V, --version  output version information and exit\n"
+        "\n"
+        "The door game writes the player's name to pltoigm.dat and starts it in the game\n"
+        "directory; the character comes from player.dat and goes back as record 1 of\n"
+        "pl2.dat. Any other argument is left to the door game and ignored.\n"
+        "\n"
+        "Settings (environment):\n"
+        "  ORVANE_CHARSET       utf8 or cp437 (default: from the locale)\n"
+        "  ORVANE_IDLE_SECONDS  a caller idle this long is treated as hung up\n"
+        "                       (default 300; 0 turns the limit off)\n";
+    const std::string version = "morvakia (Orvane companion programs) " ORVANE_VERSION
+                                "\n"
+                                "Copyright (c) 2026 the Orvane companion programs authors\n"
+                                "License: MIT\n";
+    for (const auto& [option, out] : {std::pair{"--help", help}, std::pair{"-h", help},
+                                      std::pair{"--version", version}, std::pair{"-V", version}}) {
+        const auto r = testutil::run_program({morvakia, option, "--door-game-s-own"}, dir.path());
+        EXPECT_EQ(r.status, 0) << option;
+        EXPECT_EQ(r.out, out) << option;
+        EXPECT_EQ(r.err, "") << option;
+    }
+    // A door game's own arguments change nothing, a wrong option among them too: here the
+    // hand-off file is missing.
+    for (const std::vector<std::string>& argv : {std::vector<std::string>{morvakia, "/n3", "-x"},
+                                                 {morvakia, "--chek"},
+                                                 {morvakia, "/n3", "--help"}}) {
+        auto other = testutil::run_program(argv, dir.path());
+        EXPECT_EQ(other.status, 1) << argv[1];
+        EXPECT_EQ(other.out, "") << argv[1];
+        EXPECT_EQ(other.err, "morvakia: pltoigm.dat: No such file or directory\n") << argv[1];
+        EXPECT_FALSE(std::filesystem::exists(dir / "pl2.dat"));
+    }
 }
 
 TEST_F(Module, UnknownOrEmptyNameHandsNothingBack) {
@@ -81,6 +107,11 @@ TEST_F(Module, UnknownOrEmptyNameHandsNothingBack) {
         {"alice\r\n",  // the case counts
          "morvakia: no character named \"alice\" in player.dat; nothing was handed back\n"},
         {"\r\n", "morvakia: pltoigm.dat names no player; nothing was handed back\n"},
+        // The caller's own screen shows stderr: a name cannot drive it.
+        {"\x1b]0;x\x07\x9b"
+         "2J\r\n",
+         "morvakia: no character named \"\\033]0;x\\007\\2332J\" in player.dat; nothing was "
+         "handed back\n"},
     };
     for (const auto& [hand_off_text, message] : cases) {
         hand_off(testutil::sample_character("ALICE"));

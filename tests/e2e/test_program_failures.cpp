@@ -54,7 +54,7 @@ TEST(ProgramFailures, HelpAndVersionToAFullStdoutFail) {
         SKIP_OR_FAIL_UNDER_CI("no /dev/full on this machine");
     testutil::TempDir dir;
     for (const char* program : {"caretaker", "morvakia", "tidyup"}) {
-        for (const char* option : {"--help", "--version"}) {
+        for (const char* option : {"--help", "--version", "-h", "-V"}) {
             const Ended ended =
                 run_to_full_stdout(std::string(ORVANE_BIN_DIR "/") + program, option, dir);
             EXPECT_EQ(ended.status, 1) << program << " " << option;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/printable.h"
 #include "fuzz_check.h"
 #include "morvakia/hand_off.h"
 #include "records/character.h"
@@ -23,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(b >= 0x20 && !(b >= 0x7F && b <= 0x9F));
         }
     }
-    const std::string shown = morvakia::printable(std::string(bytes));
-    FUZZ_CHECK(shown.size() == bytes.size());
+    const std::string shown = files::printable(bytes);
+    for (char c : shown) {
+        const auto b = static_cast<unsigned char>(c);
+        FUZZ_CHECK(b >= 0x20 && !(b >= 0x7F && b <= 0x9F));
+    }
+    FUZZ_CHECK(files::printable(shown) == shown);
     return 0;
 }

@@ -194,9 +194,10 @@ TEST(ManualPages, MatchTheProgramsVersionAndSettings) {
         SCOPED_TRACE(program);
         const std::string page = testutil::read_file(source_dir / "man" / (program + ".1"));
         const std::string bin = ORVANE_BIN_DIR "/" + program;
-        const std::string version = run({bin, "--version"}).out;  // "PROGRAM VERSION\n"
-        const std::string number =
-            version.substr(program.size() + 1, version.size() - program.size() - 2);
+        // "PROGRAM (Orvane companion programs) VERSION\n" first
+        const std::string version = run({bin, "--version"}).out;
+        const std::string first = version.substr(0, version.find('\n'));
+        const std::string number = first.substr(first.rfind(' ') + 1);
         EXPECT_NE(page.find("\"orvane-companions " + number + "\""), std::string::npos) << number;
         // Every setting the help names is described under ENVIRONMENT.
         const std::string help = run({bin, "--help"}).out;
@@ -234,7 +235,8 @@ TEST(DebianPackage, UnpacksAndItsProgramsRun) {
     for (const std::string& p : programs) {
         const testutil::RunResult r = run({(root / "usr/bin" / p).string(), "--version"});
         EXPECT_EQ(r.status, 0) << p;
-        EXPECT_EQ(r.out, p + " " ORVANE_VERSION "\n");
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+                  p + " (Orvane companion programs) " ORVANE_VERSION);
     }
     EXPECT_TRUE(fs::exists(root / "usr/share/orvane/menu1.ans"));
     EXPECT_TRUE(fs::exists(root / "usr/share/man/man1/caretaker.1.gz"));
@@ -256,15 +258,16 @@ TEST(DebianPackage, UnpacksAndItsProgramsRun) {
 TEST_F(Installed, NightlyUnitsVerify) {
     if (std::string(ORVANE_SYSTEMD_ANALYZE).empty())
         GTEST_SKIP() << "systemd-analyze is not installed";
-    // The service names tidyup bare, for systemd's own search path; here it is pointed at the
-    // installed program, and man at the installed manual pages its Documentation= names.
+    // The service names tidyup bare, for systemd's own search path, and gives it the game
+    // directory; here it is pointed at the installed program, and man at the installed manual
+    // pages its Documentation= names.
     testutil::TempDir units;
     const fs::path examples = prefix() / "share/orvane/examples";
     std::string service = testutil::read_file(examples / "orvane-tidyup@.service");
-    const std::string bare = "\nExecStart=tidyup\n";
+    const std::string bare = "\nExecStart=tidyup %f\n";
     const std::size_t at = service.find(bare);
     ASSERT_NE(at, std::string::npos);
-    service.replace(at, bare.size(), "\nExecStart=" + (prefix() / "bin/tidyup").string() + "\n");
+    service.replace(at, bare.size(), "\nExecStart=" + (prefix() / "bin/tidyup").string() + " %f\n");
     testutil::write_file(units / "orvane-tidyup@.service", service);
     fs::copy(examples / "orvane-tidyup@.timer", units / "orvane-tidyup@.timer");
 

@@ -47,7 +47,8 @@ TEST(ReadHandOff, RefusesANameNoRecordCanHold) {
         {"\"\"", "pltoigm.dat names no player; nothing was handed back"},
         {std::string(26, 'B'), "pltoigm.dat: the name \"" + std::string(26, 'B') +
                                    "\" is longer than 25 characters; nothing was handed back"},
-        {"\x1b[2J" + std::string(25, 'B'), "pltoigm.dat: the name \"?[2J" + std::string(25, 'B') +
+        {"\x1b[2J" + std::string(25, 'B'), "pltoigm.dat: the name \"\\033[2J" +
+                                               std::string(25, 'B') +
                                                "\" is longer than 25 characters; nothing was "
                                                "handed back"},
         // Only the first 80 characters of a longer name are quoted.

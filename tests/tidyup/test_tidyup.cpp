@@ -2,6 +2,7 @@
 // command line, silence and error report.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "records/date.h"
@@ -67,7 +68,7 @@ TEST_F(TidyupTest, PurgeKeepsOnlyToday) {
         write_file("7.dat", "not a day file");
         write_file("32.dat", "not a day file");
         records::set_fixed_date(c.date);
-        EXPECT_TRUE(tidyup::run(fail_on_report));
+        EXPECT_TRUE(tidyup::run(records::day_file_name(), fail_on_report));
         EXPECT_EQ(names(),
                   (std::set<std::string>{c.today, "rn.dat", "7.dat", "32.dat", "mail.dat"}));
         EXPECT_EQ(read_file(c.today), c.all_present ? records::fixed_text("> day", 75) : "");
@@ -101,7 +102,9 @@ TEST_F(TidyupTest, PackDropsBlankFrom) {
         for (const auto& m : c.before) before += m;
         for (int n : c.kept) expected += c.before[n - 1];
         write_file("mail.dat", before);
-        EXPECT_EQ(tidyup::pack_mail(), static_cast<long>(c.kept.size()));
+        const tidyup::MailPack pack = tidyup::pack_mail();
+        EXPECT_EQ(pack.messages, static_cast<long>(c.before.size()));
+        EXPECT_EQ(pack.dropped, static_cast<long>(c.before.size() - c.kept.size()));
         EXPECT_EQ(read_file("mail.dat"), expected);
         EXPECT_EQ(names(), std::set<std::string>{"mail.dat"});
     }
@@ -124,31 +127,213 @@ TEST_F(TidyupTest, StaleScratchFileAddsNothing) {
 
 const std::string tidyup_bin = ORVANE_BIN_DIR "/tidyup";
 
+const char tidyup_help[] =
+    "Usage: tidyup [OPTION]... [DIR]\n"
+    "Delete old news and pack the mail in DIR (the current directory by default).\n"
+    "\n"
+    "  -n, --dry-run  print what a run would do, changing nothing\n"
+    "  -v, --verbose  print each change as it is made\n"
+    "  -h, --help     display this help and exit\n"
+    "  -V, --version  output version information and exit\n"
+    "\n"
+    "DIR must be a game directory. The day files of every day but today (01.dat to\n"
+    "31.dat) are deleted and mail.dat is packed, dropping the messages whose From\n"
+    "field is blank. Without -n or -v nothing is printed on success; each failure is\n"
+    "reported, the rest is done, and the status is 1. Started as root, it runs as the\n"
+    "owner of DIR.\n"
+    "\n"
+    "Settings (environment):\n"
+    "  ORVANE_LOCK_SECONDS  how long a file another program holds is waited for\n"
+    "                       (default 60); then it is reported and left as it is\n";
+
+const std::string tidyup_version = "tidyup (Orvane companion programs) " ORVANE_VERSION
+                                   "\n"
+                                   "Copyright (c) 2026 the Orvane companion programs authors\n"
+                                   "License: MIT\n";
+
+std::string wrong(const std::string& what) {
+    return "tidyup: " + what + "\nTry 'tidyup --help' for more information.\n";
+}
+
+// The options act in the order given, as the GNU tools' do: --help or --version before a
+// wrong option wins, a wrong one before them is the answer.
 TEST(TidyupProgram, CommandLine) {
     testutil::TempDir dir;
+    write_file(dir / "05.dat", "news");
     struct Case {
         std::vector<std::string> args;
         int status;
-        bool on_stdout;
+        std::string out, err;
     } cases[] = {
-        {{"--help"}, 0, true},    {{"--version"}, 0, true},    {{"-x"}, 2, false},
-        {{"mail.dat"}, 2, false}, {{"--help", "x"}, 2, false},
+        {{"--help"}, 0, tidyup_help, ""},
+        {{"-h"}, 0, tidyup_help, ""},
+        {{"--help", "--chek"}, 0, tidyup_help, ""},
+        {{"-nh"}, 0, tidyup_help, ""},
+        {{"--version"}, 0, tidyup_version, ""},
+        {{"-V", "a", "b"}, 0, tidyup_version, ""},
+        {{"--chek"}, 2, "", wrong("unrecognized option '--chek'")},
+        {{"--chek", "--help"}, 2, "", wrong("unrecognized option '--chek'")},
+        {{"--dry-run=yes"}, 2, "", wrong("option '--dry-run' doesn't allow an argument")},
+        {{"-x"}, 2, "", wrong("invalid option -- 'x'")},
+        {{"-nx"}, 2, "", wrong("invalid option -- 'x'")},
+        {{".", "mail.dat"}, 2, "", wrong("extra operand 'mail.dat'")},
+        {{"--\x1b[2J"}, 2, "", wrong("unrecognized option '--\\033[2J'")},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
         std::vector<std::string> argv = {tidyup_bin};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         testutil::RunResult r = testutil::run_program(argv, dir.path());
-        EXPECT_EQ(r.status, c.status) << c.args[0];
-        EXPECT_EQ(r.out.empty(), !c.on_stdout) << c.args[0];
-        EXPECT_EQ(r.err.empty(), c.on_stdout) << c.args[0];
-        if (c.status == 2) {
-            EXPECT_EQ(r.err, "usage: tidyup [--help | --version]\n");
-        }
-        if (c.args[0] == "--version") {
-            EXPECT_EQ(r.out, "tidyup " ORVANE_VERSION "\n");
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_EQ(names(dir.path()), std::set<std::string>{"05.dat"})
+        << "the command line alone touches no file";
+}
+
+// Everything in the directory, name by name with its bytes.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir))
+        files[e.path().filename()] = e.is_regular_file() ? read_file(e.path()) : "(not a file)";
+    return files;
+}
+
+// Where tidyup may work: a directory with a file the programs use, or with nothing but news
+// and mail; anywhere else it deletes nothing and says why, with DIR as given or ".".
+TEST(TidyupProgram, RunsOnlyInAGameDirectory) {
+    struct Case {
+        std::vector<std::string> entries;  // a name ending in "/" is a directory
+        bool game;
+    } cases[] = {
+        {{"05.dat", "17.dat", "notes.txt"}, false},
+        {{"05.dat", "tmail.tmp", "photos/"}, false},
+        {{"mail.dat.bak"}, false},
+        {{}, true},
+        {{"05.dat", "17.DAT", "31.dat", "tmail.tmp"}, true},
+        {{"MAIL.DAT"}, true},
+        {{"notes.txt", "PLAYER.DAT"}, true},
+        {{"notes.txt", "sysbunch.dat"}, true},
+        {{"notes.txt", "monster.dat"}, true},
+        {{"notes.txt", "EMONSTER.DAT"}, true},
+        {{"notes.txt", "rn.dat"}, true},
+        {{"notes.txt", "wall.dat"}, true},
+        {{"notes.txt", "igmdata.dat"}, true},
+        {{"notes.txt", "dundata.dat"}, true},
+        {{"notes.txt", "sysop.dat"}, true},
+        {{"notes.txt", "Menu1.ans"}, true},
+        {{"notes.txt", "banner.ans"}, true},
+        {{"notes.txt", "ca.ans"}, true},
+        {{"notes.txt", "d01.map"}, true},
+        {{"notes.txt", "D07.MAP"}, true},
+        {{"notes.txt", "d08.map"}, false},
+    };
+    for (const auto& c : cases) {
+        std::string listed;
+        for (const auto& e : c.entries) listed += e + " ";
+        SCOPED_TRACE(listed);
+        for (bool given : {false, true}) {
+            testutil::TempDir dir, elsewhere;
+            for (const auto& e : c.entries) {
+                if (e.back() == '/')
+                    fs::create_directory(dir / e.substr(0, e.size() - 1));
+                else
+                    write_file(dir / e, e == "notes.txt" ? "notes" : "");
+            }
+            const auto before = snapshot(dir.path());
+            std::vector<std::string> argv = {tidyup_bin};
+            if (given) argv.push_back(dir.path().string());
+            const testutil::RunResult r =
+                testutil::run_program(argv, given ? elsewhere.path() : dir.path());
+            if (c.game) {
+                EXPECT_EQ(r.status, 0) << r.err;
+                EXPECT_EQ(r.err, "");
+                EXPECT_TRUE(fs::exists(dir / "mail.dat") || fs::exists(dir / "MAIL.DAT"));
+            } else {
+                EXPECT_EQ(r.status, 1);
+                EXPECT_EQ(r.err, "tidyup: " + (given ? dir.path().string() : ".") +
+                                     ": not a game directory; nothing was done\n");
+                EXPECT_EQ(snapshot(dir.path()), before);
+            }
+            EXPECT_EQ(r.out, "");
+            EXPECT_TRUE(fs::is_empty(elsewhere.path()));
         }
     }
-    EXPECT_TRUE(names(dir.path()).empty()) << "the command line alone touches no file";
+}
+
+// --dry-run tells the run's actions one a line and changes nothing; --verbose then does
+// exactly those, told in the past tense. The DIR given is worked on, not the directory run in.
+TEST(TidyupProgram, DryRunTellsWhatTheRunThenDoes) {
+    testutil::TempDir dir, elsewhere;
+    const std::string today = testutil::today_day_file();
+    std::vector<std::string> old;
+    for (int d = 1; old.size() < 2; ++d)
+        if (testutil::day_file(d) != today) old.push_back(testutil::day_file(d));
+    const std::string second_upper = old[1].substr(0, 2) + ".DAT";
+    write_file(dir / old[0], "news");
+    write_file(dir / second_upper, "news");
+    write_file(dir / "Mail.Dat", mail("A", "B") + mail("C", "") + mail("", "D") + mail("E", ""));
+    write_file(dir / "notes.txt", "not ours");  // in a game directory, left alone
+    write_file(dir / "player.dat", "");
+    const auto before = snapshot(dir.path());
+
+    for (const char* option : {"--dry-run", "-n"}) {
+        const testutil::RunResult dry =
+            testutil::run_program({tidyup_bin, option, dir.path().string()}, elsewhere.path());
+        EXPECT_EQ(dry.status, 0) << dry.err;
+        EXPECT_EQ(dry.err, "");
+        EXPECT_EQ(dry.out, "would delete " + old[0] + "\nwould delete " + second_upper +
+                               "\nwould create " + today +
+                               "\nwould pack Mail.Dat: 2 of 4 messages dropped\n");
+        EXPECT_EQ(snapshot(dir.path()), before) << option;
+    }
+
+    const testutil::RunResult run =
+        testutil::run_program({tidyup_bin, "--verbose", dir.path().string()}, elsewhere.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "deleted " + old[0] + "\ndeleted " + second_upper + "\ncreated " + today +
+                           "\npacked Mail.Dat: 2 of 4 messages dropped\n");
+    EXPECT_EQ(snapshot(dir.path()),
+              (std::map<std::string, std::string>{{today, ""},
+                                                  {"Mail.Dat", mail("A", "B") + mail("", "D")},
+                                                  {"notes.txt", "not ours"},
+                                                  {"player.dat", ""}}));
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+
+    // Without mail.dat, and with today's file already there.
+    fs::remove(dir / "Mail.Dat");
+    EXPECT_EQ(testutil::run_program({tidyup_bin, "-n", dir.path().string()}, elsewhere.path()).out,
+              "would create mail.dat\n");
+    EXPECT_EQ(testutil::run_program({tidyup_bin, "-v", dir.path().string()}, elsewhere.path()).out,
+              "created mail.dat\n");
+    EXPECT_EQ(testutil::run_program({tidyup_bin, "-v", dir.path().string()}, elsewhere.path()).out,
+              "packed mail.dat: 0 of 0 messages dropped\n");
+}
+
+// The name given as DIR may hold bytes that would drive the terminal the message lands on.
+TEST(TidyupProgram, ControlBytesInANameAreEscaped) {
+    testutil::TempDir parent;
+    const fs::path dir = parent /
+                         "game\x1b]0;owned\x07\x9b"
+                         "2J";
+    fs::create_directory(dir);
+    write_file(dir / "notes.txt", "");
+    const std::string shown = (parent.path() / "game\\033]0;owned\\007\\2332J").string();
+    struct Case {
+        fs::path given;
+        std::string err;
+    } cases[] = {
+        {dir, "tidyup: " + shown + ": not a game directory; nothing was done\n"},
+        {dir / "none", "tidyup: " + shown + "/none: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        const testutil::RunResult r =
+            testutil::run_program({tidyup_bin, c.given.string()}, parent.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.err);
+    }
 }
 
 TEST(TidyupProgram, SilentRunPurgesAndPacks) {

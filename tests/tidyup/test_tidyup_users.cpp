@@ -137,4 +137,90 @@ TEST(TidyupRun, TwoRunsOnAReadOnlyMailFileBothRefuseIt) {
     EXPECT_FALSE(fs::exists(dir / "tmail.tmp"));
 }
 
+// Root's run in a directory of root's stays root, so the way there must hold no link planted
+// by another user: not in DIR, not in the way cd took (PWD); and when PWD does not tell the
+// way, the run refuses. Each refusal touches nothing.
+TEST(TidyupRun, AsRootTheWayToARootDirectoryIsJudgedByTheOwnerRule) {
+    const auto user = nobody();
+    if (!user) SKIP_OR_FAIL_UNDER_CI("needs root (to own links as another user) and a user nobody");
+    testutil::TempDir game, outside;
+    const std::string old_day = other_days().first;
+    const fs::path planted = outside / "planted";  // nobody's link to root's directory
+    fs::create_directory_symlink(game.path(), planted);
+    ASSERT_EQ(lchown(planted.c_str(), user->first, user->second), 0);
+    const fs::path roots = outside / "roots";  // root's own link
+    fs::create_directory_symlink(game.path(), roots);
+
+    const std::string refused = ": refused: a link owned by another user\n";
+    const std::string unchecked =
+        "tidyup: cannot check how the current directory was reached; run tidyup DIR\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> argv;
+        fs::path cwd;
+        std::string err;  // empty: the run goes ahead
+    } cases[] = {
+        {"DIR through nobody's link",
+         {tidyup_bin, planted.string()},
+         outside.path(),
+         "tidyup: " + planted.string() + refused},
+        {"DIR with the link on the way",
+         {tidyup_bin, (planted / ".").string()},
+         outside.path(),
+         "tidyup: " + (planted / ".").string() + refused},
+        {"cd through nobody's link", {tidyup_bin}, planted, "tidyup: ." + refused},
+        {"PWD missing", {"env", "-u", "PWD", tidyup_bin}, game.path(), unchecked},
+        {"PWD names another directory",
+         {"env", "PWD=" + outside.path().string(), tidyup_bin},
+         game.path(),
+         unchecked},
+        {"PWD names no directory",
+         {"env", "PWD=" + (outside / "gone").string(), tidyup_bin},
+         game.path(),
+         unchecked},
+        {"PWD not a path", {"env", "PWD=.", tidyup_bin}, game.path(), unchecked},
+        {"DIR through root's link", {tidyup_bin, roots.string()}, outside.path(), ""},
+        {"cd through root's link", {tidyup_bin}, roots, ""},
+        {"DIR given, PWD missing",
+         {"env", "-u", "PWD", tidyup_bin, game.path().string()},
+         outside.path(),
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(game / old_day, std::string(75, 'n'));
+        write_file(game / "mail.dat", old_mail);
+        const testutil::RunResult r = testutil::run_program(c.argv, c.cwd);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.err.empty() ? 0 : 1);
+        EXPECT_EQ(fs::exists(game / old_day), !c.err.empty());
+        EXPECT_EQ(read_file(game / "mail.dat"), c.err.empty() ? packed_mail : old_mail);
+        if (!c.err.empty()) {
+            EXPECT_FALSE(fs::exists(game / testutil::today_day_file())) << "nothing made";
+        }
+        fs::remove(game / testutil::today_day_file());
+    }
+}
+
+// A directory of nobody's reached through nobody's link: the rule lets the link lead to its
+// owner's own directory, and the run is nobody's.
+TEST(TidyupRun, ALinkToItsOwnersDirectoryIsFollowed) {
+    const auto user = nobody();
+    if (!user) SKIP_OR_FAIL_UNDER_CI("needs root (to own links as another user) and a user nobody");
+    testutil::TempDir game, outside;
+    write_file(game / "mail.dat", old_mail);
+    for (const fs::path& p : {game.path(), game / "mail.dat"})
+        ASSERT_EQ(chown(p.c_str(), user->first, user->second), 0);
+    const fs::path link = outside / "game";
+    fs::create_directory_symlink(game.path(), link);
+    ASSERT_EQ(lchown(link.c_str(), user->first, user->second), 0);
+    const testutil::RunResult r =
+        testutil::run_program({tidyup_bin, link.string()}, outside.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(game / "mail.dat"), packed_mail);
+    struct stat today;
+    ASSERT_EQ(stat((game / testutil::today_day_file()).c_str(), &today), 0);
+    EXPECT_EQ(today.st_uid, user->first);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "util/processes.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@ pid_t start_program(const std::vector<std::string>& argv, const std::filesystem:
         const int in = open("/dev/null", O_RDONLY);
         const int log = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || log < 0 || chdir(dir.c_str()) != 0) _exit(126);
+        setenv("PWD", dir.c_str(), 1);  // as a shell's cd
         dup2(in, 0);
         dup2(log, 1);
         dup2(log, 2);

@@ -61,7 +61,12 @@ PtyProcess::PtyProcess(const PtyOptions& options) {
     int errors[2] = {-1, -1};
     if (options.stderr_pipe && pipe(errors) != 0) fail("pipe");
 
-    std::vector<std::string> env = merged_environment(options.env);
+    // A directory to start in is told as a shell's cd tells it, unless the test says otherwise.
+    std::vector<std::string> extra = options.env;
+    bool pwd_given = false;
+    for (const std::string& e : extra) pwd_given |= e.rfind("PWD=", 0) == 0;
+    if (!options.cwd.empty() && !pwd_given) extra.push_back("PWD=" + options.cwd.string());
+    std::vector<std::string> env = merged_environment(extra);
     std::vector<char*> envp, argv;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -22,6 +22,8 @@ RunResult run_program(const std::vector<std::string>& argv, const std::filesyste
         if (in < 0 || dup2(in, 0) < 0 || out < 0 || err < 0 || dup2(out, 1) < 0 ||
             dup2(err, 2) < 0 || chdir(dir.c_str()) != 0)
             _exit(126);
+        // As a shell's cd, which tells the program the way it took.
+        setenv("PWD", dir.c_str(), 1);
         // The leak checker cannot work under strace; it has nothing to say about faults.
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         std::vector<char*> args;
