@@ -4,6 +4,7 @@
 //                                                 first byte is DROP
 //   record_probe append FILE SIZE FILL             appends a record of FILL repeated
 //   record_probe put FILE SIZE N FILL              writes record N as FILL repeated
+//   record_probe read FILE SIZE N                  prints record N
 #include <iostream>
 #include <string>
 
@@ -34,8 +35,11 @@ int main(int argc, char** argv) {
         } else if (command == "put" && argc == 6) {
             const std::size_t size = std::stoul(argv[3]);
             records::RecordFile(argv[2], size).write(std::stol(argv[4]), repeated(argv[5], size));
+        } else if (command == "read" && argc == 5) {
+            records::RecordFile file(argv[2], std::stoul(argv[3]), records::Access::read_only);
+            std::cout << file.read(std::stol(argv[4]));
         } else {
-            std::cerr << "usage: record_probe rewrite|append|put ...\n";
+            std::cerr << "usage: record_probe rewrite|append|put|read ...\n";
             return 2;
         }
     } catch (const std::exception& e) {
