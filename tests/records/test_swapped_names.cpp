@@ -11,12 +11,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "files/testing/seams.h"
 #include "records/fault_support.h"
+#include "records/rewrite.h"
+#include "records/testing/seams.h"
 #include "util/mail_records.h"
 #include "util/processes.h"
 #include "util/required.h"
@@ -86,6 +90,8 @@ TEST(SwappedNames, ALinkSwappedInBeforeTheOpenNeverReachesRootsFile) {
         const std::string secret_bytes(2 * 500, 's');
         write_file(secret, secret_bytes);
         ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+        struct stat before;
+        ASSERT_EQ(stat(secret.c_str(), &before), 0);
         write_file(dir / c.file, c.bytes);
         // The board's user's link, ready to be renamed over the name.
         fs::create_symlink(secret, dir / "swap.lnk");
@@ -123,6 +129,7 @@ TEST(SwappedNames, ALinkSwappedInBeforeTheOpenNeverReachesRootsFile) {
         EXPECT_EQ(read_file(secret), secret_bytes);
         struct stat st;
         ASSERT_EQ(stat(secret.c_str(), &st), 0);
+        EXPECT_EQ(st.st_ino, before.st_ino) << "replaced by a rename";
         EXPECT_EQ(st.st_mode & 07777, 0600u);
         EXPECT_EQ(st.st_nlink, 1u);
         EXPECT_EQ(status, 1) << out;
@@ -317,5 +324,48 @@ TEST(ScratchNames, AFileLeftUnderTheNameOfADeadProcessIsRemoved) {
     EXPECT_TRUE(fs::exists(dir / other));
     close(holder);
 }
+
+namespace records_in_process {
+
+// Where no file can be made without a name, the scratch file is made under a name of its own
+// and then given the scratch name: renamed, never linked, so it never has two names that a
+// leftover check of another run would take for no one's file.
+int most_links_seen = 0;
+
+void look_at_scratch() {
+    struct stat st;
+    if (lstat("tmail.tmp", &st) == 0)
+        most_links_seen = std::max(most_links_seen, static_cast<int>(st.st_nlink));
+}
+
+TEST(ScratchNames, AScratchFileMadeUnderItsOwnNameNeverHasTwoNames) {
+    testutil::TempDir dir;
+    testutil::InDirectory in(dir.path());
+    write_file("mail.dat", testutil::mail_record("ANN", "BOB", 'a') + std::string(500, 'x'));
+    most_links_seen = 0;
+    files::system_calls.open = [](int d, const char* p, int f, mode_t m) {
+        if ((f & O_TMPFILE) == O_TMPFILE) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+        return files::real_system_calls.open(d, p, f, m);
+    };
+    files::system_calls.unlink = [](int d, const char* p) {
+        look_at_scratch();
+        return files::real_system_calls.unlink(d, p);
+    };
+    records::before_last_look = look_at_scratch;
+    const long kept = records::rewrite_records("mail.dat", "tmail.tmp", 500,
+                                               [](std::string_view r) { return r[0] != 'x'; });
+    files::system_calls = files::real_system_calls;
+    records::before_last_look = nullptr;
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(most_links_seen, 1);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"mail.dat"});
+}
+
+}  // namespace records_in_process
 
 }  // namespace
