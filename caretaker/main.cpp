@@ -10,6 +10,7 @@
 
 #include "caretaker/shell/check_game_dir.h"
 #include "caretaker/shell/init_game_dir.h"
+#include "caretaker/shell/lock_notice.h"
 #include "caretaker/shell/main_menu.h"
 #include "files/file_error.h"
 #include "kit/charset.h"
@@ -100,6 +101,7 @@ int run(int argc, char** argv) {
     }
     kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen);
     kit::set_key_source(&terminal);
+    caretaker::show_lock_waits(terminal);
     try {
         caretaker::main_menu();
     } catch (const kit::EndOfInput&) {

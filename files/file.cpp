@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "files/file_links.h"
+#include "files/lock_wait.h"
 #include "files/testing/seams.h"
 
 namespace files {
@@ -256,14 +257,7 @@ void File::sync_data() {
 }
 
 void File::lock() {
-    struct flock whole {};
-    whole.l_type = writable_ ? F_WRLCK : F_RDLCK;
-    whole.l_whence = SEEK_SET;
-    int rc;
-    do {
-        rc = system_calls.lock(fd_, F_OFD_SETLKW, &whole);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) fail();
+    if (!take_lock(fd_, writable_ ? F_WRLCK : F_RDLCK, name_)) fail();
 }
 
 void File::unlock() noexcept {

@@ -68,7 +68,8 @@ class File {
     void sync_data();
     // Takes an advisory lock on the whole file (an open-file-description lock, so two opens
     // in one process exclude each other too), waiting while another holds it: a write lock on
-    // a file open for writing, else a read lock. Closing the file releases it.
+    // a file open for writing, else a read lock. Closing the file releases it. The wait is
+    // files::take_lock's: the program's lock wait hook may end it by throwing.
     void lock();
     void unlock() noexcept;
     // Whether `path`, resolved again as open() resolves it, still names this open file;

@@ -395,12 +395,21 @@ bool Terminal::read_more() {
 
 void Terminal::gone() {
     waits_stopped_ = true;
+    caller_gone_ = true;
     throw EndOfInput();
+}
+
+bool Terminal::caller_gone(std::chrono::steady_clock::duration waited) {
+    const auto idle = settings_.idle_limit;
+    if (!caller_gone_ && !hung_up && !(idle.count() > 0 && waited >= idle)) return false;
+    waits_stopped_ = true;
+    caller_gone_ = true;
+    return true;
 }
 
 unsigned char Terminal::next_key() {
     using clock = std::chrono::steady_clock;
-    if (hung_up) gone();
+    if (hung_up || caller_gone_) gone();
     // The limit also runs while the caller does not take the screen: present() waits for
     // room only until it passes.
     const auto idle = settings_.idle_limit;

@@ -73,6 +73,12 @@ class Terminal : public KeySource {
     void stop_waiting();
     // True once waits are stopped: by stop_waiting(), a wait cut short, the caller gone.
     bool waits_stopped() const { return waits_stopped_; }
+    // For a wait of another kind (a lock another program holds) that began `waited` ago:
+    // whether the caller is gone as a key wait would find, by a hang-up signal (with
+    // HangUp::ends_the_input), by the idle limit passed since that wait began, or before. A
+    // caller gone stops the waits, and every key wait from then on ends at once with
+    // EndOfInput.
+    bool caller_gone(std::chrono::steady_clock::duration waited);
 
   private:
     // All of `bytes`, waiting for room until `deadline`; EndOfInput when cut short.
@@ -95,7 +101,8 @@ class Terminal : public KeySource {
     bool restored_ = false;
     bool input_ended_ = false;
     bool waits_stopped_ = false;
-    int out_flags_ = -1;  // the output's file status flags as found
+    bool caller_gone_ = false;  // a hang-up or the idle limit ended a wait
+    int out_flags_ = -1;        // the output's file status flags as found
     // The idle limit's end in the current (or last) key wait; max without a limit.
     std::chrono::steady_clock::time_point idle_deadline_ =
         std::chrono::steady_clock::time_point::max();

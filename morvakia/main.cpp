@@ -18,6 +18,7 @@
 #include "morvakia/door_keys.h"
 #include "morvakia/hand_off.h"
 #include "morvakia/installation.h"
+#include "morvakia/lock_waits.h"
 #include "morvakia/random.h"
 #include "morvakia/visit.h"
 
@@ -75,6 +76,8 @@ Ending run(kit::Terminal& terminal) {
                                          "\" in player.dat; nothing was handed back",
                                      1);
         morvakia::write_back(*player);
+    } catch (const morvakia::StillInUse& e) {
+        return {1, {e.what()}};  // the caller went while pl2.dat was held: left as it is
     } catch (const std::exception& e) {
         return without_character(told(e), 1);
     }
@@ -130,6 +133,7 @@ int main(int argc, char** argv) {
         // Raw at once, with the caller's keys.
         kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen,
                                morvakia::door_keys(morvakia::idle_limit_from_environment()));
+        morvakia::end_lock_waits_on(terminal);
         try {
             ending = run(terminal);
         } catch (const std::exception& e) {

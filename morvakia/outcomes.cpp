@@ -7,6 +7,7 @@
 #include "kit/names.h"
 #include "morvakia/display.h"
 #include "morvakia/hand_off.h"
+#include "morvakia/lock_waits.h"
 #include "records/field.h"
 #include "records/text_line.h"
 
@@ -49,9 +50,20 @@ void take_death_losses(Visit& visit) {
     p.moves = 0;
     p.gold = 0;
     visit.stage = Stage::dead;
-    write_back(p);
-    records::append_line(records::day_file_name(),
-                         news_line(records::trim_right(p.name), visit.monster.name));
+    // pl2.dat left as it was by a caller gone meanwhile: the news line is written all the same.
+    std::exception_ptr not_written;
+    try {
+        write_back(p);
+    } catch (const StillInUse&) {
+        not_written = std::current_exception();
+    }
+    try {
+        records::append_line(records::day_file_name(),
+                             news_line(records::trim_right(p.name), visit.monster.name));
+    } catch (const StillInUse&) {
+        if (!not_written) throw;
+    }
+    if (not_written) std::rethrow_exception(not_written);
 }
 
 void death_check(Visit& visit) {

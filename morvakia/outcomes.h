@@ -15,7 +15,8 @@ void death_check(Visit& visit);
 // The kill's prizes: the gold and experience prizes added.
 void pay_prizes(Visit& visit);
 // The death's losses (10% of the experience, all gold on hand, the moves), then pl2.dat
-// written and the news line appended to today's day file.
+// written and the news line appended to today's day file (also when the caller went while
+// pl2.dat was held: its StillInUse is thrown after the news line).
 void take_death_losses(Visit& visit);
 void status_screen(Visit& visit);
 // Returns only when the player does not confirm.

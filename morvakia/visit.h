@@ -68,7 +68,8 @@ void caller_gone(Visit& visit);
 // Plays the mission on the working record, on the maps read before the offer, and ends with
 // it written to pl2.dat: on the mission's own ends, and when the caller hangs up
 // (kit::EndOfInput), after caller_gone. A ca.ans that cannot be shown counts as a hang-up at
-// that point; its error is thrown once the record is written.
+// that point; its error is thrown once the record is written. A lock wait the caller's going
+// ended (StillInUse) ends the visit there, with nothing more written to that file.
 void play_visit(records::Character& player, RandomSource& random, const Maps& maps);
 
 }  // namespace morvakia

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/file_names.h"
+#include "files/lock_wait.h"
 #include "files/testing/seams.h"
 
 namespace records {
@@ -26,16 +27,15 @@ void close_quietly(int fd) {
     errno = saved;
 }
 
-// Waits for and takes the lock `type` on the whole of `fd`; false with errno on failure.
-bool lock_whole(int fd, short type) {
-    struct flock whole {};
-    whole.l_type = type;
-    whole.l_whence = SEEK_SET;
-    int rc;
-    do {
-        rc = files::system_calls.lock(fd, F_OFD_SETLKW, &whole);
-    } while (rc != 0 && errno == EINTR);
-    return rc == 0;
+// Waits for and takes the lock `type` on the whole of `fd` (`shown` in messages); false with
+// errno on failure. A wait the program gives up closes `fd` and passes the exception on.
+bool lock_whole(int fd, short type, const std::string& shown) {
+    try {
+        return files::take_lock(fd, type, shown);
+    } catch (...) {
+        close_quietly(fd);
+        throw;
+    }
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -74,7 +74,7 @@ void clear_leftover(int dir, const std::string& entry, const std::string& shown,
     // Neither is a file with another name besides (a live scratch file has one), such as the
     // original linked there: waiting for its lock could wait for our own.
     const bool foreign = locked.st_nlink > 1 || (original && same_file(locked, *original));
-    if (S_ISREG(locked.st_mode) && !foreign && !lock_whole(fd, type)) {
+    if (S_ISREG(locked.st_mode) && !foreign && !lock_whole(fd, type, shown)) {
         close_quietly(fd);
         throw files::FileError(shown, errno);
     }

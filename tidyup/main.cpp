@@ -14,7 +14,10 @@ const char help[] =
     "Maintenance of the game in the current directory: deletes the day files of every\n"
     "day but today (01.dat to 31.dat) and packs mail.dat, dropping the messages whose\n"
     "From field is blank. Shows nothing when it succeeds; reports each failure, does the\n"
-    "rest, and exits 1. Started as root, it runs as the owner of the game directory.\n";
+    "rest, and exits 1. Started as root, it runs as the owner of the game directory.\n\n"
+    "Settings (environment):\n"
+    "  ORVANE_LOCK_SECONDS  how long a file another program holds is waited for\n"
+    "                       (default 60); then it is reported and left as it is\n";
 
 int print(const char* text) {
     std::cout << text << std::flush;
@@ -39,6 +42,7 @@ int main(int argc, char** argv) {
         std::cerr << "tidyup: " << e.what() << '\n';
         return 1;
     }
+    tidyup::give_up_lock_waits();
     // Each failure is told as it comes; the run does all the rest it can. A programming fault
     // ends it, told as one.
     try {

@@ -22,6 +22,13 @@ long pack_mail();
 // met. Returns whether everything succeeded.
 bool run(const Report& report);
 
+// ORVANE_LOCK_SECONDS: how long a lock another program holds is waited for, a whole number
+// of 1 or more; unset or anything else is 60. A longer limit is held to about 31 years.
+long lock_limit(const char* value);
+// From now on a lock wait longer than that limit ends with the files::FileError "FILE: still
+// in use after N s; not changed", reported and passed over as any other failure.
+void give_up_lock_waits();
+
 // When started as root, becomes the owner of the current directory (the game directory),
 // with that user's groups, unless the owner is root; throws std::runtime_error when it cannot.
 void become_directory_owner();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "records/character.h"
+#include "util/lock_holder.h"
+#include "util/processes.h"
 #include "util/record_layouts.h"
 #include "util/temp_dir.h"
 #include "util/tmux.h"
@@ -160,6 +162,55 @@ TEST_F(CharactersInTmux, SysopBunchEditorAddsACharacter) {
     EXPECT_EQ(testutil::get_le32(kess, 113), 17);                  // Hit Points
     EXPECT_GE(testutil::get_le32(kess, 185), 1);                   // day stamp
     EXPECT_LE(testutil::get_le32(kess, 185), 31);
+}
+
+// A save while another program holds player.dat: after a second the notice on row 23, in 15
+// on 4; once the holder lets go, the save is made and row 23 is as it was.
+TEST_F(CharactersInTmux, SaveWaitingForALockShowsTheNoticeUntilItIsHad) {
+    tmux->send_text("p");
+    ASSERT_TRUE(shows(10, 10, "ALDRIC")) << tmux->screen_text();
+    tmux->send_key("Enter");
+    ASSERT_TRUE(shows(10, 6, "Name")) << tmux->screen_text();
+    tmux->send_key("Down");
+    tmux->send_text("2");
+    tmux->send_key("Enter");
+    ASSERT_TRUE(shows(10, 55, "     Level  1 ")) << tmux->screen_text();
+    tmux->send_text("2");
+    ASSERT_TRUE(tmux->wait_until([](const PaneCapture& s) { return s.cell(11, 60).bg == blue; }))
+        << tmux->screen_text();
+    const PaneCapture before = tmux->capture();
+
+    testutil::LockHolder holder(dir / "player.dat", F_RDLCK);
+    ASSERT_TRUE(holder.held());
+    tmux->send_key("Enter");
+    ASSERT_TRUE(testutil::someone_waits_for_lock(dir / "player.dat", 5));
+    const std::string notice = " Waiting for player.dat: another program is using it ";
+    ASSERT_TRUE(shows(23, 3, notice)) << tmux->screen_text();
+    PaneCapture p = tmux->capture();
+    for (int col = 3; col < 3 + static_cast<int>(notice.size()); ++col) {
+        SCOPED_TRACE(col);
+        EXPECT_EQ(p.cell(23, col).fg, 15);
+        EXPECT_EQ(p.cell(23, col).bg, 4);
+    }
+    EXPECT_EQ(testutil::get_le32(testutil::read_file(dir / "player.dat"), 77), 1)
+        << "nothing written while the lock is held";
+
+    // The edit screen does not draw row 23 again: what is there now is the notice's doing.
+    holder.release();
+    ASSERT_TRUE(shows(12, 6, "Level" + std::string(13, ' ') + ": 2 ")) << tmux->screen_text();
+    p = tmux->capture();
+    for (int col = 1; col <= 80; ++col) {
+        SCOPED_TRACE(col);
+        EXPECT_EQ(p.cell(23, col).ch, before.cell(23, col).ch);
+        EXPECT_EQ(p.cell(23, col).bg, before.cell(23, col).bg);
+        if (before.cell(23, col).ch != " ") {
+            EXPECT_EQ(p.cell(23, col).fg, before.cell(23, col).fg);
+        }
+    }
+    tmux->send_text("xx");
+    quit();
+    const std::string bytes = testutil::read_file(dir / "player.dat");
+    EXPECT_EQ(testutil::get_le32(bytes, 77), 2);  // ALDRIC's Level
 }
 
 // A name and a title holding an OSC title sequence, BEL, ESC [ 2 J and the C1 byte 0x9B

@@ -4,6 +4,7 @@
 // ended at any wait gets no more than the worst choice open there; the maps and ca.ans are
 // read before the offer; and pl2.dat never hands back another caller's character. Records are
 // written and checked at the literal offsets of the record layout.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -24,6 +25,8 @@
 #include "kit/ansi.h"
 #include "kit/screen.h"
 #include "util/file_watch.h"
+#include "util/lock_holder.h"
+#include "util/processes.h"
 #include "util/pty.h"
 #include "util/required.h"
 #include "util/run_program.h"
@@ -590,6 +593,43 @@ TEST(ReturnFile, NeverHandsBackAnotherCallersCharacter) {
             EXPECT_FALSE(fs::exists(dir / "pl2.tmp"));
         }
     }
+}
+
+// A death while another program holds pl2.dat, and SIGTERM during that wait: pl2.dat keeps
+// what the start wrote, the news line of the death is still written, and the run ends with
+// status 1 and the message.
+TEST(LockWaitInAVisit, ADeathWhilePl2DatIsHeldStillWritesTheNews) {
+    const auto clock = fixed_clock();
+    if (!clock) SKIP_OR_FAIL_UNDER_CI(no_faketime);
+    testutil::TempDir dir;
+    testutil::copy_installation_files(dir.path());
+    for (int map = 1; map <= 7; ++map)
+        write_file(dir / ("d0" + std::to_string(map) + ".map"), zigzag_map());
+    write_file(dir / "player.dat", record(doomed()));
+    write_file(dir / "pltoigm.dat", "CALLER\r\n");
+    write_file(dir / "emonster.dat", monster_record("Zorgblatt"));
+    std::vector<std::string> env = *clock;
+    env.push_back("ORVANE_IDLE_SECONDS=0");
+    Door door(dir.path(), env);
+    int kills = 0;
+    ASSERT_TRUE(walk_to(door, Wait::fight_prompt, kills)) << door.screen();
+    Player loaded = doomed();
+    loaded.status = 0;
+    ASSERT_EQ(read_file(dir / "pl2.dat"), record(loaded));
+
+    testutil::LockHolder holder(dir / "pl2.dat", F_RDLCK);
+    ASSERT_TRUE(holder.held());
+    door.process->write("A");
+    ASSERT_TRUE(testutil::someone_waits_for_lock(dir / "pl2.dat", 5));
+    door.process->signal(SIGTERM);
+    const auto status = door.process->wait(5s);
+    ASSERT_TRUE(status) << "still waiting";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    EXPECT_EQ(door.process->stderr_text(), "morvakia: pl2.dat: still in use; not written\n");
+    EXPECT_EQ(read_file(dir / "pl2.dat"), record(loaded));
+    EXPECT_EQ(read_file(dir / "24.dat"), news_of_death);
+    EXPECT_FALSE(fs::exists(dir / "pl2.tmp"));
+    EXPECT_TRUE(testutil::same_settings(door.process->settings(), door.process->settings_before()));
 }
 
 }  // namespace

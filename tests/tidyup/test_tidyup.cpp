@@ -11,6 +11,7 @@
 #include "records/text_line.h"
 #include "tidyup/tidyup.h"
 #include "util/day_files.h"
+#include "util/lock_holder.h"
 #include "util/record_bytes.h"
 #include "util/temp_dir.h"
 
@@ -177,6 +178,57 @@ TEST(TidyupProgram, FileErrorReportedAndOriginalKept) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "tidyup: tmail.tmp: Is a directory\n");
     EXPECT_EQ(read_file(dir / "mail.dat"), old_mail);
+}
+
+TEST(TidyupProgram, LockLimitSetting) {
+    struct Case {
+        const char* value;
+        long seconds;
+    } cases[] = {
+        {nullptr, 60}, {"", 60},         {"1", 1},
+        {"2", 2},      {"60", 60},       {"007", 7},
+        {"0", 60},     {"-1", 60},       {"+5", 60},
+        {" 5", 60},    {"5 ", 60},       {"1.5", 60},
+        {"5s", 60},    {"abc", 60},      {"0x10", 60},
+        {"00", 60},    {"86400", 86400}, {"99999999999999999999", 1'000'000'000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        EXPECT_EQ(tidyup::lock_limit(c.value), c.seconds);
+    }
+}
+
+// mail.dat, or the scratch file of another pack, held by another program past the limit: told,
+// left as it is, the day files still purged, and the run ends with status 1.
+TEST(TidyupProgram, AFileHeldPastTheLockLimitIsLeftAsItIs) {
+    for (const std::string held : {"mail.dat", "tmail.tmp"}) {
+        SCOPED_TRACE(held);
+        testutil::TempDir dir;
+        const std::string today = testutil::today_day_file();
+        for (int d = 1; d <= 31; ++d) write_file(dir / testutil::day_file(d), "news");
+        const std::string old_mail = mail("A", "B") + mail("C", "");
+        write_file(dir / "mail.dat", old_mail);
+        write_file(dir / "tmail.tmp", mail("X", "Y"));
+        if (held == "mail.dat") fs::remove(dir / "tmail.tmp");
+        testutil::LockHolder holder(dir / held, F_RDLCK);
+        ASSERT_TRUE(holder.held());
+        testutil::RunResult r =
+            testutil::run_program({"env", "ORVANE_LOCK_SECONDS=1", tidyup_bin}, dir.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "tidyup: " + held + ": still in use after 1 s; not changed\n");
+        EXPECT_EQ(read_file(dir / "mail.dat"), old_mail);
+        std::set<std::string> left = names(dir.path());
+        left.erase("mail.dat");
+        left.erase(held);
+        // The run may have begun the day before the test looked.
+        EXPECT_TRUE(left == std::set<std::string>{today} ||
+                    left == std::set<std::string>{testutil::today_day_file()})
+            << left.size();
+        if (held == "tmail.tmp") {
+            EXPECT_EQ(read_file(dir / "tmail.tmp"), mail("X", "Y"));
+        }
+    }
 }
 
 // The nightly run as root over a directory its users can write: a link planted at the scratch
