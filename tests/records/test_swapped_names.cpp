@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "files/file.h"
 #include "files/testing/seams.h"
 #include "records/fault_support.h"
 #include "records/rewrite.h"
@@ -230,6 +231,29 @@ TEST(MadeByRoot, NewFilesGetTheDirectorysOwnerAndGroupWithGroupWrite) {
             }
             EXPECT_TRUE(fs::exists(dir / c.made));
         }
+    }
+}
+
+// A file made through a link to a directory: the link is judged against the owner of the
+// directory the file would be made in, as it is against the owner of a file that is there.
+TEST(LinkRule, AFileMadeThroughADirectoryLinkIsJudgedByThatDirectorysOwner) {
+    const auto user = nobody();
+    if (!user) SKIP_OR_FAIL_UNDER_CI("needs root and a user named nobody to own the link");
+    for (uid_t dir_owner : {uid_t{0}, user->first}) {
+        SCOPED_TRACE(dir_owner == 0 ? "root's directory" : "nobody's directory");
+        testutil::TempDir game, vault;
+        ASSERT_EQ(chown(vault.path().c_str(), dir_owner, 0), 0);
+        fs::create_directory_symlink(vault.path(), game / "sub");
+        ASSERT_EQ(lchown((game / "sub").c_str(), user->first, user->second), 0);
+        testutil::InDirectory in(game.path());
+        try {
+            files::File::open("sub/rn.dat", O_RDWR | O_CREAT).close();
+            EXPECT_NE(dir_owner, 0u) << "made in root's directory through nobody's link";
+        } catch (const files::FileError& e) {
+            EXPECT_EQ(dir_owner, 0u) << e.what();
+            EXPECT_STREQ(e.what(), ("sub/rn.dat: " + refused).c_str());
+        }
+        EXPECT_EQ(fs::exists(vault / "rn.dat"), dir_owner != 0);
     }
 }
 
