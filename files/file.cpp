@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <optional>
 #include <utility>
@@ -23,65 +24,86 @@ int open_retrying(int dir, const std::string& name, int flags, mode_t mode) {
     return fd;
 }
 
-// Opens what is already at `name` in `dir`; -1 with errno when that fails; errors of its own
-// are thrown under `shown`. Only a regular file is taken (a directory with O_DIRECTORY): a
-// FIFO or a device there (or at the end of a link) would make a read wait forever or never
-// end, and a rewrite would put a regular file in its place. O_NONBLOCK keeps the open itself
-// from waiting on a FIFO and is cleared once the file is known to be regular.
-int open_existing(int dir, const std::string& name, const std::string& shown, int flags,
-                  mode_t mode) {
-    flags &= ~O_CREAT;
-    const bool directory = (flags & O_DIRECTORY) != 0;
-    int fd = -1;
+[[noreturn]] void fail_closing(int fd, const FileError& error) {
+    system_calls.close(fd);
+    throw error;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Run as root, a regular file with more than one link is taken only when the game
+// directory's owner owns it: another user's file linked into the directory would else be
+// written with root's rights.
+void check_hard_links(int fd, const struct stat& st, const std::string& shown) {
+    if (!S_ISREG(st.st_mode) || st.st_nlink <= 1 || geteuid() != 0) return;
+    struct stat game;
+    if (fstatat(AT_FDCWD, "", &game, AT_EMPTY_PATH) != 0) fail_closing(fd, FileError(shown, errno));
+    if (st.st_uid != game.st_uid)
+        fail_closing(fd, FileError(shown, "refused: a hard link to a file of another user"));
+}
+
+// Opens the file `r` found. -1 with errno ENOENT or ELOOP when the entry changed since (the
+// caller resolves again); any other failure throws. Only a regular file (a directory with
+// O_DIRECTORY) is opened. O_NONBLOCK keeps the open itself from waiting on a FIFO swapped in
+// meanwhile, and is cleared once the file is known to be the one resolved.
+int open_resolved(const Resolved& r, const std::string& shown, int flags, mode_t mode) {
+    const bool directory = flags & O_DIRECTORY;
+    if (directory && !S_ISDIR(r.status.st_mode)) throw FileError(shown, ENOTDIR);
+    // A directory cannot be opened for writing, as open(2) says.
+    if (!directory && S_ISDIR(r.status.st_mode) && (flags & O_ACCMODE) != O_RDONLY)
+        throw FileError(shown, EISDIR);
+    if (!directory && !S_ISREG(r.status.st_mode)) throw FileError(shown, "is not a regular file");
+    const int fd = open_retrying(r.dir(), r.base, flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, mode);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ELOOP) return -1;
+        throw FileError(shown, errno);
+    }
     struct stat st;
-    // The links on the way are judged before the open; the file opened must be the one the
-    // judged way reached, else the way changed in between and is judged again.
-    for (int round = 0;; ++round) {
-        const std::optional<struct stat> reached = check_links(dir, name, shown);
-        fd = open_retrying(dir, name, directory ? flags : flags | O_NONBLOCK | O_NOCTTY, mode);
-        if (fd < 0) return fd;
-        if (system_calls.fstat(fd, &st) != 0) {
-            const int error = errno;
-            system_calls.close(fd);
-            throw FileError(shown, error);
-        }
-        if (!reached || (reached->st_dev == st.st_dev && reached->st_ino == st.st_ino)) break;
+    if (system_calls.fstat(fd, &st) != 0) fail_closing(fd, FileError(shown, errno));
+    if (!same_file(st, r.status)) {
         system_calls.close(fd);
-        if (round == 2) throw FileError(shown, "changed while it was opened");
+        errno = ENOENT;
+        return -1;
     }
-    if (directory) return fd;
-    if (!S_ISREG(st.st_mode)) {
-        system_calls.close(fd);
-        throw FileError(shown, "is not a regular file");
-    }
-    const int status = fcntl(fd, F_GETFL);
-    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
-        const int error = errno;
-        system_calls.close(fd);
-        throw FileError(shown, error);
-    }
+    check_hard_links(fd, st, shown);
+    if (fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail_closing(fd, FileError(shown, errno));
     return fd;
 }
 
 }  // namespace
 
-File File::open(const std::string& name, int flags, mode_t mode) {
-    return open_at(AT_FDCWD, name, name, flags, mode);
+void give_to_directory_owner(int fd, int dir, const std::string& shown) {
+    if (geteuid() != 0) return;
+    struct stat home, made;
+    if (fstatat(dir, "", &home, AT_EMPTY_PATH) != 0 || system_calls.fstat(fd, &made) != 0)
+        throw FileError(shown, errno);
+    if ((made.st_uid != home.st_uid || made.st_gid != home.st_gid) &&
+        system_calls.fchown(fd, home.st_uid, home.st_gid) != 0)
+        throw FileError(shown, errno);
+    if ((home.st_mode & S_IWGRP) && !(made.st_mode & S_IWGRP) &&
+        system_calls.fchmod(fd, (made.st_mode & 07777) | S_IWGRP) != 0)
+        throw FileError(shown, errno);
 }
 
-std::optional<File> File::open_if_there(const std::string& name, int flags) {
+File File::open(const std::string& name, int flags, mode_t mode, Resolved* where) {
+    return open_at(AT_FDCWD, name, name, flags, mode, where);
+}
+
+std::optional<File> File::open_if_there(const std::string& name, int flags, Resolved* where) {
     try {
-        return open(name, flags & ~O_CREAT);
+        return open(name, flags & ~O_CREAT, 0666, where);
     } catch (const FileError& e) {
-        struct stat link;
         if (e.error() != ENOENT) throw;
-        if (lstat(name.c_str(), &link) == 0) throw FileError(name, "is a link to a missing file");
+        if (resolve(AT_FDCWD, name, name).linked_end)
+            throw FileError(name, "is a link to a missing file");
         return std::nullopt;
     }
 }
 
 File File::open_in(const File& dir, const std::string& name, int flags, mode_t mode) {
-    return open_at(dir.fd(), name, dir.name() + "/" + name, flags, mode);
+    return open_at(dir.fd(), name, dir.name() + "/" + name, flags, mode, nullptr);
 }
 
 File File::adopt(int fd, std::string name, int flags) {
@@ -89,30 +111,42 @@ File File::adopt(int fd, std::string name, int flags) {
 }
 
 File File::open_at(int dir, const std::string& name, const std::string& shown, int flags,
-                   mode_t mode) {
-    if (flags & (O_EXCL | O_TRUNC)) flags |= O_NOFOLLOW;
-    if (flags & O_EXCL) {
-        int fd = open_retrying(dir, name, flags, mode);
-        if (fd < 0) throw FileError(shown, errno);
-        return File(fd, shown, flags);
+                   mode_t mode, Resolved* where) {
+    // The name is resolved, and the file found opened in the directory found; a file
+    // changed in between is resolved again, a few times.
+    for (int round = 0; round < 3; ++round) {
+        Resolved r = resolve(dir, name, shown);
+        int fd = -1;
+        if (r.found) {
+            if (flags & O_EXCL) throw FileError(shown, EEXIST);
+            // A link is never followed to truncate.
+            if ((flags & O_TRUNC) && r.linked_end) throw FileError(shown, ELOOP);
+            fd = open_resolved(r, shown, flags & ~O_CREAT, mode);
+            if (fd < 0) continue;
+        } else {
+            if (r.linked_end) {
+                if (flags & O_EXCL) throw FileError(shown, EEXIST);
+                if (flags & O_CREAT) throw FileError(shown, "is a link to a missing file");
+                throw FileError(shown, ENOENT);
+            }
+            if (!(flags & O_CREAT)) throw FileError(shown, ENOENT);
+            // Made at the name itself; a file made by someone else in between is opened
+            // in the next round.
+            fd = open_retrying(r.dir(), r.base, flags | O_EXCL | O_NOFOLLOW, mode);
+            if (fd < 0 && errno == EEXIST && !(flags & O_EXCL)) continue;
+            if (fd < 0) throw FileError(shown, errno);
+            try {
+                give_to_directory_owner(fd, r.dir(), shown);
+            } catch (const FileError& e) {
+                (void)system_calls.unlink(r.dir(), r.base.c_str());
+                fail_closing(fd, e);
+            }
+        }
+        File file(fd, shown, flags);
+        if (where) *where = std::move(r);
+        return file;
     }
-    if (!(flags & O_CREAT)) {
-        int fd = open_existing(dir, name, shown, flags, mode);
-        if (fd < 0) throw FileError(shown, errno);
-        return File(fd, shown, flags);
-    }
-    // Open what is there; only when nothing is, create the file at the name itself. A second
-    // round covers a file made by someone else in between.
-    for (int round = 0; round < 2; ++round) {
-        int fd = open_existing(dir, name, shown, flags, mode);
-        if (fd >= 0) return File(fd, shown, flags);
-        if (errno != ENOENT) throw FileError(shown, errno);
-        fd = open_retrying(dir, name, flags | O_EXCL | O_NOFOLLOW, mode);
-        if (fd >= 0) return File(fd, shown, flags);
-        if (errno != EEXIST) throw FileError(shown, errno);
-    }
-    // The name is taken, yet opening it finds nothing: a link to a missing file.
-    throw FileError(shown, "is a link to a missing file");
+    throw FileError(shown, "changed while it was opened");
 }
 
 File::File(File&& other) noexcept
@@ -234,13 +268,8 @@ void File::unlock() noexcept {
 }
 
 bool File::is_at(const std::string& path) const {
-    struct stat named;
-    if (::stat(path.c_str(), &named) != 0) {
-        if (errno == ENOENT) return false;
-        throw FileError(path, errno);
-    }
-    const struct stat open = status();
-    return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+    const Resolved named = resolve(AT_FDCWD, path, path);
+    return named.found && same_file(named.status, status());
 }
 
 void File::close() {

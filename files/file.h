@@ -15,20 +15,29 @@
 
 namespace files {
 
+struct Resolved;
+
 class File {
   public:
     File() = default;
-    // Opens `name` with open(2) flags; O_CLOEXEC is always added. A link is never followed to
-    // create or truncate a file: with O_CREAT an existing file (through a link too) is opened
-    // as it is and a missing one is made at the name itself, so a link to a missing file is an
-    // error; with O_EXCL or O_TRUNC a link at the name is an error. Only a regular file is
-    // opened (a directory with O_DIRECTORY): a FIFO or a device is "is not a regular file".
-    // A link is followed only by the rule of files/file_links.h; any other is "refused: a
-    // link owned by another user".
-    static File open(const std::string& name, int flags, mode_t mode = 0666);
+    // Opens `name` with open(2) flags; O_CLOEXEC is always added. The name is resolved once,
+    // on descriptors (files/file_links.h), and the file opened is the one resolved. A link is
+    // never followed to create or truncate a file: with O_CREAT an existing file (through a
+    // link too) is opened as it is and a missing one is made at the name itself, so a link to
+    // a missing file is an error; with O_EXCL or O_TRUNC a link at the name is an error. Only
+    // a regular file is opened (a directory with O_DIRECTORY): a FIFO or a device is "is not
+    // a regular file", and is never opened. A link is followed only by the rule of
+    // files/file_links.h; any other is "refused: a link owned by another user". Run as root,
+    // a file with more than one link that the game directory's owner (the owner of the
+    // current directory) does not own is "refused: a hard link to a file of another user",
+    // and a file made by the open gets its directory's owner and group (give_to_directory_owner).
+    // `where`, when given, is told the directory that holds the file and its name there.
+    static File open(const std::string& name, int flags, mode_t mode = 0666,
+                     Resolved* where = nullptr);
     // open() of what is at `name`, without O_CREAT: none when nothing is there. A link to a
     // missing file is an error, "is a link to a missing file".
-    static std::optional<File> open_if_there(const std::string& name, int flags);
+    static std::optional<File> open_if_there(const std::string& name, int flags,
+                                             Resolved* where = nullptr);
     // The same for `name` in the open directory `dir` (opened with O_DIRECTORY), whatever
     // its path names meanwhile; messages name it `DIR/name`.
     static File open_in(const File& dir, const std::string& name, int flags, mode_t mode = 0666);
@@ -63,8 +72,8 @@ class File {
     // files::take_lock's: the program's lock wait hook may end it by throwing.
     void lock();
     void unlock() noexcept;
-    // Whether `path` (links followed) still names this open file; false when it names
-    // another file or none.
+    // Whether `path`, resolved again as open() resolves it, still names this open file;
+    // false when it names another file or none.
     bool is_at(const std::string& path) const;
     // Closes and reports a failure; the destructor closes silently.
     void close();
@@ -73,12 +82,18 @@ class File {
     File(int fd, std::string name, int flags)
         : fd_(fd), name_(std::move(name)), writable_((flags & O_ACCMODE) != O_RDONLY) {}
     static File open_at(int dir, const std::string& name, const std::string& shown, int flags,
-                        mode_t mode);
+                        mode_t mode, Resolved* where);
     [[noreturn]] void fail() const;
 
     int fd_ = -1;
     std::string name_;
     bool writable_ = false;
 };
+
+// When the program runs as root, gives the file `fd`, just made in the directory `dir`
+// (AT_FDCWD or an open directory), that directory's owner and group, and group write when the
+// directory has it: what root makes in the game directory stays the board's user's to write.
+// Does nothing for any other user. Failures are told under `shown`.
+void give_to_directory_owner(int fd, int dir, const std::string& shown);
 
 }  // namespace files

@@ -1,6 +1,6 @@
 #include "files/file_links.h"
 
-#include <fcntl.h>
+#include <errno.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/file.h"
+#include "files/testing/seams.h"
 
 namespace files {
 
@@ -16,57 +16,131 @@ namespace {
 
 constexpr int most_links = 40;  // as the kernel allows, before ELOOP
 
-std::deque<std::string> components(const std::string& path) {
-    std::deque<std::string> parts;
+// The parts of `path` in order, "." and empty ones left out.
+void push_front_parts(std::deque<std::string>& rest, const std::string& path) {
+    std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= path.size()) {
         const std::size_t end = std::min(path.find('/', start), path.size());
-        if (end > start) parts.push_back(path.substr(start, end - start));
+        if (end > start && path.compare(start, end - start, ".") != 0)
+            parts.push_back(path.substr(start, end - start));
         start = end + 1;
     }
-    return parts;
+    rest.insert(rest.begin(), parts.begin(), parts.end());
+}
+
+std::string joined(const std::string& dir, const std::string& part) {
+    if (dir == ".") return part;
+    return dir.ends_with('/') ? dir + part : dir + "/" + part;
+}
+
+int open_path(int dir, const char* part) {
+    int fd;
+    do {
+        fd = system_calls.open(dir, part, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
 }  // namespace
 
-std::optional<struct stat> check_links(int dir, const std::string& name, const std::string& shown) {
-    std::deque<std::string> rest = components(name);
-    // The way walked so far, with every link on it replaced by what it names.
-    std::string walked = !name.empty() && name[0] == '/' ? "/" : "";
+Resolved resolve(int start, const std::string& name, const std::string& shown) {
+    Resolved r;
+    r.start = start;
+    r.dir_path = ".";
+    const auto move_to = [&](int fd, std::string path) {
+        r.held = File::adopt(fd, shown, O_RDONLY);
+        r.dir_path = std::move(path);
+    };
+    const auto to_root = [&] {
+        const int fd = open_path(AT_FDCWD, "/");
+        if (fd < 0) throw FileError(shown, errno);
+        move_to(fd, "/");
+    };
+    std::deque<std::string> rest;
+    push_front_parts(rest, name);
+    if (!name.empty() && name[0] == '/') to_root();
+    if (rest.empty()) rest.push_back(".");
     std::vector<uid_t> link_owners;
+    r.base = ".";
     while (!rest.empty()) {
         const std::string part = rest.front();
         rest.pop_front();
-        std::string candidate = walked;
-        candidate += part;
+        const bool last = rest.empty();
         struct stat st;
-        if (fstatat(dir, candidate.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
-        if (!S_ISLNK(st.st_mode)) {
-            walked = std::move(candidate);
-            walked += '/';
+        int fd = -1;
+        if (last) {
+            // The last part is only looked at: the open that follows takes it.
+            if (fstatat(r.dir(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno != ENOENT) throw FileError(shown, errno);
+                r.base = part;
+                r.found = false;
+                break;
+            }
+            if (!S_ISLNK(st.st_mode)) {
+                r.base = part;
+                r.found = true;
+                r.status = st;
+                break;
+            }
+        }
+        fd = open_path(r.dir(), part.c_str());
+        if (fd < 0) {
+            if (last && errno == ENOENT) {  // removed since the look
+                r.base = part;
+                r.found = false;
+                break;
+            }
+            throw FileError(shown, errno);
+        }
+        if (system_calls.fstat(fd, &st) != 0) {
+            const int error = errno;
+            system_calls.close(fd);
+            throw FileError(shown, error);
+        }
+        if (S_ISDIR(st.st_mode) && !last) {
+            move_to(fd, joined(r.dir_path, part));
             continue;
         }
-        if (link_owners.size() >= most_links) return std::nullopt;
+        if (!S_ISLNK(st.st_mode)) {
+            system_calls.close(fd);
+            if (!last) throw FileError(shown, ENOTDIR);
+            // A link when looked at, not when opened: look again.
+            rest.push_front(part);
+            continue;
+        }
+        // A link: its owner from its own descriptor, what it names read through that same
+        // descriptor, and the walk goes on from the directory that holds it.
         link_owners.push_back(st.st_uid);
         char target[PATH_MAX];
-        const ssize_t n = readlinkat(dir, candidate.c_str(), target, sizeof target);
-        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) return std::nullopt;
+        const ssize_t n = readlinkat(fd, "", target, sizeof target);
+        const int error = errno;
+        system_calls.close(fd);
+        if (n < 0) throw FileError(shown, error);
+        if (link_owners.size() > most_links) throw FileError(shown, ELOOP);
+        if (static_cast<std::size_t>(n) >= sizeof target) throw FileError(shown, ENAMETOOLONG);
+        if (n == 0) throw FileError(shown, ENOENT);
+        if (last) r.linked_end = true;
         const std::string to(target, static_cast<std::size_t>(n));
-        std::deque<std::string> more = components(to);
-        rest.insert(rest.begin(), more.begin(), more.end());
-        if (to[0] == '/') walked = "/";
+        push_front_parts(rest, to);
+        if (to[0] == '/') to_root();
+        if (rest.empty()) {
+            // A link to a directory itself ("/", "."): the file reached is that directory.
+            rest.push_back(".");
+        }
     }
-    if (link_owners.empty()) return std::nullopt;
-    struct stat reached;
-    std::string end = walked;
-    if (end.size() > 1) end.pop_back();
-    if (end.empty()) end = ".";
-    if (fstatat(dir, end.c_str(), &reached, 0) != 0) return std::nullopt;
+    if (link_owners.empty() || (!r.found && r.linked_end)) return r;
+    uid_t reached_owner = r.status.st_uid;
+    if (!r.found) {
+        struct stat dir;
+        if (fstatat(r.dir(), "", &dir, AT_EMPTY_PATH) != 0) throw FileError(shown, errno);
+        reached_owner = dir.st_uid;
+    }
     const uid_t me = geteuid();
     for (uid_t owner : link_owners)
-        if (owner != 0 && owner != me && owner != reached.st_uid)
+        if (owner != 0 && owner != me && owner != reached_owner)
             throw FileError(shown, "refused: a link owned by another user");
-    return reached;
+    return r;
 }
 
 }  // namespace files

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -17,8 +18,10 @@ std::string lower_case(std::string text) {
     return text;
 }
 
-std::vector<std::string> directory_entries(const std::string& path) {
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(path.c_str()), closedir);
+namespace {
+
+std::vector<std::string> names_in(DIR* opened, const std::string& path) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opened, closedir);
     if (!dir) throw FileError(path, errno);
     std::vector<std::string> names;
     errno = 0;
@@ -30,6 +33,22 @@ std::vector<std::string> directory_entries(const std::string& path) {
     if (errno != 0) throw FileError(path, errno);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+}  // namespace
+
+std::vector<std::string> directory_entries(const std::string& path) {
+    return names_in(opendir(path.c_str()), path);
+}
+
+std::vector<std::string> directory_entries(int fd, const std::string& shown) {
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        const int error = errno;
+        ::close(fd);
+        throw FileError(shown, error);
+    }
+    return names_in(dir, shown);
 }
 
 std::vector<std::string> all_spellings(const std::string& name, const std::string& dir) {

@@ -15,6 +15,9 @@ std::string lower_case(std::string text);
 std::string resolve_name(const std::string& name);
 // The names in directory `dir`, sorted ("." and ".." left out).
 std::vector<std::string> directory_entries(const std::string& dir = ".");
+// The same for the directory open as `fd` (opened to read), which it takes over and closes;
+// failures are told under `shown`.
+std::vector<std::string> directory_entries(int fd, const std::string& shown);
 // Every entry of directory `dir` whose name equals `name` without regard to case.
 std::vector<std::string> all_spellings(const std::string& name, const std::string& dir = ".");
 

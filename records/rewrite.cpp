@@ -2,16 +2,14 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "files/file.h"
+#include "files/file_links.h"
 #include "files/file_names.h"
 #include "files/testing/seams.h"
 #include "records/rewrite_scratch.h"
@@ -25,37 +23,21 @@ namespace {
 
 constexpr std::size_t block_bytes = 1 << 20;
 
-// The file to rewrite: open and locked, with where it really lives (a link followed).
+// The file to rewrite: open and locked, with where it really lives (a link followed), as the
+// one resolution of its name found it.
 struct Original {
     files::File file;
     struct stat status {};
     std::string name;      // as the game directory spells it; the name in messages
-    std::string base;      // the real file's name in its directory
-    std::string dir_path;  // its directory: "." or that of the link's end
-    files::File dir;       // for a link, that directory, held open (see find_home)
-    int dir_fd() const { return dir.is_open() ? dir.fd() : AT_FDCWD; }
+    files::Resolved home;  // its directory, held open, and its name there
+    int dir_fd() const { return home.dir(); }
 };
 
-// Finds where a linked original lives and holds its directory open: the scratch file and the
-// rename are made in that directory, whatever its path names later, so a link or a directory
-// on the way that is swapped during the rewrite cannot send the new file elsewhere. False when
-// the entry found is not the file that was opened (changed meanwhile).
-bool find_home(Original& o) {
-    o.base = o.name;
-    o.dir_path = ".";
-    o.dir = files::File();
-    struct stat link;
-    if (lstat(o.name.c_str(), &link) != 0) throw files::FileError(o.name, errno);
-    if (!S_ISLNK(link.st_mode)) return true;
-    std::unique_ptr<char, void (*)(void*)> real(realpath(o.name.c_str(), nullptr), free);
-    if (!real) throw files::FileError(o.name, errno);
-    const std::string path = real.get();
-    const std::size_t slash = path.rfind('/');
-    o.dir_path = path.substr(0, std::max<std::size_t>(1, slash));
-    o.base = path.substr(slash + 1);
-    o.dir = files::File::open(o.dir_path, O_RDONLY | O_DIRECTORY);
+// Whether the entry the original was opened from still holds the open file: a rewrite that
+// renamed a new file there while we waited for the lock replaced it.
+bool still_home(const Original& o) {
     struct stat there;
-    if (fstatat(o.dir.fd(), o.base.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (fstatat(o.dir_fd(), o.home.base.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return false;
         throw files::FileError(o.name, errno);
     }
@@ -64,28 +46,29 @@ bool find_home(Original& o) {
 
 // Opens and locks `name` (creating it empty when missing, unless `create` is false: the file
 // then stays closed), waiting while another of our programs writes it; a file replaced while
-// we waited is opened afresh.
+// we waited is opened afresh. The scratch file and the rename are made in the directory the
+// open found, held open, whatever its path names later, so a link or a directory on the way
+// swapped during the rewrite cannot send the new file elsewhere. A file we may not write is
+// not rewritten, though its directory would allow it: opened for writing, it is refused.
 Original open_original(const std::string& name, bool create = true) {
     Original o;
     o.name = files::resolve_name(name);
     for (;;) {
-        // A file we may not write is not rewritten, though its directory would allow it:
-        // the owner made it read-only. Opened for writing, it takes the write lock.
-        if (faccessat(AT_FDCWD, o.name.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-            throw files::FileError(o.name, errno);
+        o.home = files::Resolved();
         if (create) {
-            o.file = files::File::open(o.name, O_RDWR | O_CREAT);
-        } else if (std::optional<files::File> there = files::File::open_if_there(o.name, O_RDWR)) {
+            o.file = files::File::open(o.name, O_RDWR | O_CREAT, 0666, &o.home);
+        } else if (std::optional<files::File> there =
+                       files::File::open_if_there(o.name, O_RDWR, &o.home)) {
             o.file = std::move(*there);
         } else {
-            o.base = o.name;
-            o.dir_path = ".";
+            // A missing original is made by the rename, at the name itself.
+            o.home = files::resolve(AT_FDCWD, o.name, o.name);
+            if (o.home.found || o.home.linked_end) continue;
             return o;
         }
         o.file.lock();
-        if (!o.file.is_at(o.name)) continue;
         o.status = o.file.status();
-        if (find_home(o)) return o;
+        if (still_home(o)) return o;
     }
 }
 
@@ -108,9 +91,12 @@ void keep_owner_and_mode(files::File& scratch, const Original& original) {
 // Flushes the directory entry of the rename; a failure is reported under the file's name.
 void flush_directory(const Original& o) {
     try {
-        files::File here;
-        if (!o.dir.is_open()) here = files::File::open(".", O_RDONLY | O_DIRECTORY);
-        const int fd = o.dir.is_open() ? o.dir.fd() : here.fd();
+        int fd;
+        do {
+            fd = files::system_calls.open(o.dir_fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) throw files::FileError(o.name, errno);
+        files::File here = files::File::adopt(fd, o.name, O_RDONLY);
         int rc;
         do {
             rc = files::system_calls.fsync(fd);
@@ -211,16 +197,21 @@ template <typename Fill>
 void replace_through_scratch(const std::string& name, const std::string& scratch_name, Fill fill,
                              bool create = true) {
     Original original = open_original(name, create);
-    ScratchFile scratch(original.dir_fd(), original.dir_path, scratch_name, [&](files::File& file) {
-        if (original.file.is_open()) return keep_owner_and_mode(file, original);
-        const mode_t mask = umask(0);
-        umask(mask);
-        if (files::system_calls.fchmod(file.fd(), 0666 & ~mask) != 0)
-            throw files::FileError(file.name(), errno);
-    });
+    const struct stat* replaced = original.file.is_open() ? &original.status : nullptr;
+    ScratchFile scratch(
+        original.dir_fd(), original.home.dir_path, scratch_name, replaced, [&](files::File& file) {
+            if (original.file.is_open()) return keep_owner_and_mode(file, original);
+            // A new file: the permissions a file made under the umask gets, and when root
+            // makes it, its directory's owner and group.
+            const mode_t mask = umask(0);
+            umask(mask);
+            if (files::system_calls.fchmod(file.fd(), 0666 & ~mask) != 0)
+                throw files::FileError(file.name(), errno);
+            files::give_to_directory_owner(file.fd(), original.dir_fd(), original.name);
+        });
     fill(original.file, scratch.file());
     scratch.close();
-    scratch.rename_over(original.base, original.name);
+    scratch.rename_over(original.home.base, original.name);
     // The lock is held until the new file is in place, so a writer waiting for it finds
     // the new file, not the old one.
     original.file.close();

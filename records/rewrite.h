@@ -9,12 +9,14 @@
 // it was, and the files::FileError is thrown on.
 //
 // An original that is a link is rewritten at the link's end, in that file's directory, so the
-// link stays a link; the directory is held open from the start, so a link or directory swapped
-// meanwhile cannot send the new file elsewhere. A link to a missing file is an error. An original
-// we may not write is refused before anything starts (its mode is the owner's word). The original
-// is write-locked (File::lock) from the start until the new file is in place, so our programs never
-// rewrite under each other, and records appended meanwhile by a writer that takes no lock go
-// through `keep` too, up to a last look just before the rename.
+// link stays a link; the directory and the file's name in it are those the one resolution of
+// the name found when it was opened (files/file_links.h), held open from the start, so a link
+// or directory swapped meanwhile cannot send the new file elsewhere. A link to a missing file
+// is an error. An original we may not write is refused before anything starts (its mode is the
+// owner's word). The original is write-locked (File::lock) from the start until the new file
+// is in place, so our programs never rewrite under each other, and records appended meanwhile
+// by a writer that takes no lock go through `keep` too, up to a last look just before the
+// rename.
 //
 // A partial record at the end of the original is not a record and is not offered to `keep`:
 // its bytes are copied unchanged to the end of the new file, so a rewrite loses no byte it
@@ -52,7 +54,8 @@ void replace_file(const std::string& name, const std::string& scratch_name,
 // Rewrites the record file `name` (pl2.dat) with `record` as its record 1 and the original's
 // records 2 onward, and a partial tail, as they are, through the scratch file `scratch_name`.
 // A missing original is not created first: the rename makes it, whole, with the permissions a
-// new file gets under the umask.
+// new file gets under the umask (and, made by root, its directory's owner and group, with
+// group write when the directory has it).
 void replace_first_record(const std::string& name, const std::string& scratch_name,
                           std::string_view record);
 

@@ -2,12 +2,14 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "files/file_names.h"
 #include "files/lock_wait.h"
@@ -42,8 +44,10 @@ bool same_file(const struct stat& a, const struct stat& b) {
 
 // Removes the scratch file `entry` of `dir` when it is a leftover: once no one holds its lock
 // (waiting while someone does) and the name still names the file locked. Whatever else is
-// there (a link, a FIFO) is no one's scratch file and goes at once; a directory is an error.
-void clear_leftover(int dir, const std::string& entry, const std::string& shown) {
+// there (a link, a FIFO, a file with more than one link or the original itself) is no one's
+// scratch file and goes at once; a directory is an error.
+void clear_leftover(int dir, const std::string& entry, const std::string& shown,
+                    const struct stat* original) {
     const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = files::system_calls.open(dir, entry.c_str(), O_RDWR | flags, 0);
     short type = F_WRLCK;
@@ -67,7 +71,10 @@ void clear_leftover(int dir, const std::string& entry, const std::string& shown)
         throw files::FileError(shown, errno);
     }
     // A FIFO or device opened without waiting is not a scratch file of ours: no lock on it.
-    if (S_ISREG(locked.st_mode) && !lock_whole(fd, type, shown)) {
+    // Neither is a file with another name besides (a live scratch file has one), such as the
+    // original linked there: waiting for its lock could wait for our own.
+    const bool foreign = locked.st_nlink > 1 || (original && same_file(locked, *original));
+    if (S_ISREG(locked.st_mode) && !foreign && !lock_whole(fd, type, shown)) {
         close_quietly(fd);
         throw files::FileError(shown, errno);
     }
@@ -81,6 +88,50 @@ void clear_leftover(int dir, const std::string& entry, const std::string& shown)
         throw files::FileError(shown, errno);
     }
     close_quietly(fd);
+}
+
+// Whether `entry` is `name` followed by '.' and a process number (any spelling of case);
+// gives the number.
+bool own_name_of(const std::string& entry, const std::string& name, pid_t& pid) {
+    if (entry.size() <= name.size() + 1 || entry[name.size()] != '.') return false;
+    if (files::lower_case(entry.substr(0, name.size())) != name) return false;
+    const std::string digits = entry.substr(name.size() + 1);
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    pid = static_cast<pid_t>(std::stol(digits));
+    return pid > 0;
+}
+
+// Removes `entry`, a scratch file made under the name of the process `pid`, when that process
+// is gone and no one holds the file's lock; anything else there is left as it is.
+void clear_stale_own_name(int dir, const std::string& entry, pid_t pid, const std::string& shown) {
+    if (kill(pid, 0) == 0 || errno != ESRCH) return;
+    const int fd = files::system_calls.open(
+        dir, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    if (fd < 0) return;
+    struct stat locked, named;
+    struct flock whole {};
+    whole.l_type = F_RDLCK;
+    whole.l_whence = SEEK_SET;
+    // A read lock is had only when no one holds the write lock of a live scratch file.
+    if (files::system_calls.fstat(fd, &locked) == 0 && S_ISREG(locked.st_mode) &&
+        files::system_calls.lock(fd, F_OFD_SETLK, &whole) == 0 &&
+        fstatat(dir, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(named, locked) &&
+        files::system_calls.unlink(dir, entry.c_str()) != 0 && errno != ENOENT) {
+        close_quietly(fd);
+        throw files::FileError(shown, errno);
+    }
+    close_quietly(fd);
+}
+
+// The names in the directory `dir` (AT_FDCWD or an open directory).
+std::vector<std::string> entries_of(int dir, const std::string& shown) {
+    int fd;
+    do {
+        fd = files::system_calls.open(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) throw files::FileError(shown, errno);
+    return files::directory_entries(fd, shown);
 }
 
 // A new file with no name in `dir`, or -1 with errno; EOPNOTSUPP and the like when the file
@@ -100,6 +151,7 @@ bool no_unnamed_files(int error) {
 }  // namespace
 
 ScratchFile::ScratchFile(int dir, const std::string& dir_path, const std::string& name,
+                         const struct stat* original,
                          const std::function<void(files::File&)>& prepare)
     : dir_(dir), name_(files::lower_case(name)) {
     const std::string prefix = dir_path == "." ? "" : dir_path + "/";
@@ -130,15 +182,31 @@ ScratchFile::ScratchFile(int dir, const std::string& dir_path, const std::string
     try {
         prepare(file_);
         const std::string proc_path = "/proc/self/fd/" + std::to_string(fd);
-        for (;;) {
-            for (const std::string& old : files::all_spellings(name_, dir_path))
-                clear_leftover(dir_, old, prefix + old);
-            int rc = own_name.empty() ? linkat(AT_FDCWD, proc_path.c_str(), dir_, name_.c_str(),
-                                               AT_SYMLINK_FOLLOW)
-                                      : linkat(dir_, own_name.c_str(), dir_, name_.c_str(), 0);
-            // Without /proc, a privileged process can still link the file by its descriptor.
-            if (rc != 0 && errno == ENOENT && own_name.empty())
-                rc = linkat(fd, "", dir_, name_.c_str(), AT_EMPTY_PATH);
+        for (bool first = true;; first = false) {
+            for (const std::string& old : entries_of(dir_, shown)) {
+                pid_t pid = 0;
+                if (files::lower_case(old) == name_)
+                    clear_leftover(dir_, old, prefix + old, original);
+                else if (first && old != own_name && own_name_of(old, name_, pid))
+                    clear_stale_own_name(dir_, old, pid, prefix + old);
+            }
+            int rc;
+            if (own_name.empty()) {
+                rc = linkat(AT_FDCWD, proc_path.c_str(), dir_, name_.c_str(), AT_SYMLINK_FOLLOW);
+                // Without /proc, a privileged process can still link the file by its descriptor.
+                if (rc != 0 && errno == ENOENT)
+                    rc = linkat(fd, "", dir_, name_.c_str(), AT_EMPTY_PATH);
+            } else {
+                // Renamed, not linked: the file never has two names that others could see.
+                rc = renameat2(dir_, own_name.c_str(), dir_, name_.c_str(), RENAME_NOREPLACE);
+                if (rc == 0) {
+                    own_name.clear();
+                } else if (errno == EINVAL || errno == ENOSYS) {
+                    // A file system that cannot rename without replacing: linked, then its own
+                    // name goes (below), as before.
+                    rc = linkat(dir_, own_name.c_str(), dir_, name_.c_str(), 0);
+                }
+            }
             if (rc == 0) break;
             // Another run made its scratch file between our look and our link: wait for it.
             if (errno != EEXIST) throw files::FileError(shown, errno);

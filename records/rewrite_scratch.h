@@ -3,8 +3,14 @@
 // other process can see it under that name until it has been renamed over the original or
 // removed. Several programs may rewrite different files through the same scratch name, so a
 // file found at the name is a leftover of an interrupted run only when no one holds its lock:
-// one that is held is waited for, one that is free is removed.
+// one that is held is waited for, one that is free is removed. A live scratch file only ever
+// has one link, so a file at the name with more links (or the original itself, linked there)
+// is no one's scratch file and is removed at once, without waiting. Where no file can be made
+// without a name, the file is first made under NAME.PID; such a file left by a process that is
+// gone, and that no one holds, is removed too.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -16,11 +22,12 @@ namespace records {
 class ScratchFile {
   public:
     // Makes the scratch file `name` (in lower case) in the directory `dir` (AT_FDCWD or an
-    // open directory whose path is `dir_path`), after every leftover spelling of it has gone.
-    // `prepare` is called on the new file before it gets its name (to give it the original's
-    // owner and permissions, so that whoever may write the original may open it to wait).
+    // open directory, shown in messages as `dir_path`), after every leftover spelling of it has
+    // gone. `original`, when given, is the status of the file to be replaced. `prepare` is
+    // called on the new file before it gets its name (to give it the original's owner and
+    // permissions, so that whoever may write the original may open it to wait).
     ScratchFile(int dir, const std::string& dir_path, const std::string& name,
-                const std::function<void(files::File&)>& prepare);
+                const struct stat* original, const std::function<void(files::File&)>& prepare);
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
     // Not renamed into place: the name is removed while the lock still holds it.

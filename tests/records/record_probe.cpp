@@ -4,9 +4,15 @@
 //                                                 first byte is DROP
 //   record_probe append FILE SIZE FILL             appends a record of FILL repeated
 //   record_probe put FILE SIZE N FILL              writes record N as FILL repeated
+//   record_probe read FILE SIZE N                  prints record N
+//   record_probe remove FILE N FILL                removes the character record N holding FILL
+//                                                 repeated, through temp.dat
+//   record_probe first FILE FILL                   puts a record of FILL repeated (205 bytes)
+//                                                 as record 1, through pl2.tmp
 #include <iostream>
 #include <string>
 
+#include "records/character_file.h"
 #include "records/record_file.h"
 #include "records/rewrite.h"
 
@@ -34,8 +40,16 @@ int main(int argc, char** argv) {
         } else if (command == "put" && argc == 6) {
             const std::size_t size = std::stoul(argv[3]);
             records::RecordFile(argv[2], size).write(std::stol(argv[4]), repeated(argv[5], size));
+        } else if (command == "read" && argc == 5) {
+            records::RecordFile file(argv[2], std::stoul(argv[3]), records::Access::read_only);
+            std::cout << file.read(std::stol(argv[4]));
+        } else if (command == "remove" && argc == 5) {
+            if (!records::remove_record(argv[2], std::stol(argv[3]), repeated(argv[4], 205)))
+                return 3;
+        } else if (command == "first" && argc == 4) {
+            records::replace_first_record(argv[2], "pl2.tmp", repeated(argv[3], 205));
         } else {
-            std::cerr << "usage: record_probe rewrite|append|put ...\n";
+            std::cerr << "usage: record_probe rewrite|append|put|read|remove|first ...\n";
             return 2;
         }
     } catch (const std::exception& e) {
