@@ -89,8 +89,7 @@ int init_game_dir_mode() {
 }
 
 int check_mode() {
-    const long problems = caretaker::check_game_dir(print_line);
-    return flushed(problems == 0 ? 0 : 1);
+    return flushed(caretaker::check_game_dir(print_line));
 }
 
 // The program; a programming fault anywhere in it ends in main.
