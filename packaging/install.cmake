@@ -5,6 +5,17 @@
 include(GNUInstallDirs)
 
 install(TARGETS caretaker morvakia tidyup RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (cpack strips) also drops the sections Debian's own strip drops: the
+# compilers' .comment and the .note of no use at run time.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        foreach(program caretaker morvakia tidyup)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+                --remove-section=.note
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()")
 
 set(orvane_installation_files banner.ans ca.ans menu1.ans)
 foreach(n RANGE 1 7)
