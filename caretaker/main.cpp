@@ -11,6 +11,7 @@
 #include "caretaker/shell/init_game_dir.h"
 #include "caretaker/shell/lock_notice.h"
 #include "caretaker/shell/main_menu.h"
+#include "caretaker/shell/small_terminal.h"
 #include "files/command_line.h"
 #include "files/file_error.h"
 #include "files/printable.h"
@@ -120,6 +121,7 @@ int run(int argc, char** argv) {
     kit::set_key_source(&terminal);
     caretaker::show_lock_waits(terminal);
     try {
+        caretaker::ask_for_a_larger_terminal(terminal);
         caretaker::main_menu();
     } catch (const kit::EndOfInput&) {
         // The keyboard went away: end quietly, nothing is left half-written.
