@@ -220,6 +220,21 @@ TEST(ManualPages, MatchTheProgramsVersionAndSettings) {
     }
 }
 
+// The README and tidyup's page give the same command for putting the units of a plain
+// installation in place, from where the install puts them.
+TEST(ManualPages, GiveTheReadmesCommandForTheUnits) {
+    const auto copy_command = [](std::string text) {
+        for (std::size_t at; (at = text.find("\\-")) != std::string::npos;)
+            text.replace(at, 2, "-");
+        const std::size_t at = text.find("cp /usr/local/share/orvane/examples/");
+        if (at == std::string::npos) return std::string();
+        return text.substr(at, text.find('\n', at) - at);
+    };
+    const std::string readme = copy_command(testutil::read_file(source_dir / "README.md"));
+    EXPECT_EQ(readme, "cp /usr/local/share/orvane/examples/orvane-tidyup@.* /etc/systemd/system/");
+    EXPECT_EQ(copy_command(testutil::read_file(source_dir / "man/tidyup.1")), readme);
+}
+
 TEST(DebianPackage, UnpacksAndItsProgramsRun) {
     if (std::string(ORVANE_DPKG_DEB).empty() || std::string(ORVANE_DPKG_SHLIBDEPS).empty())
         GTEST_SKIP() << "dpkg-dev is not installed";
