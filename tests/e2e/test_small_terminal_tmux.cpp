@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "util/morvakia_support.h"
+#include "util/record_layouts.h"
 #include "util/run_program.h"
 #include "util/temp_dir.h"
 #include "util/tmux.h"
@@ -82,6 +84,21 @@ TEST_F(SmallTerminal, ANarrowTerminalGetsTheRequestInLinesThatFit) {
 TEST_F(SmallTerminal, At80By25ThereIsNoRequest) {
     start({80, 25});
     EXPECT_TRUE(menu_shown()) << tmux->screen_text();
+}
+
+// A caller's size is often unknown or wrong: morvakia asks nothing and goes to its offer.
+TEST(SmallTerminalMorvakia, SaysNothing) {
+    ASSERT_TRUE(testutil::tmux_available())
+        << "tmux is not installed; the end-to-end tests need it";
+    testutil::TempDir dir;
+    testutil::copy_installation_files(dir.path());
+    testutil::write_file(dir / "player.dat",
+                         testutil::character_bytes(testutil::sample_character("HERO")));
+    testutil::write_file(dir / "pltoigm.dat", "HERO\r\n");
+    TmuxSession s({ORVANE_BIN_DIR "/morvakia"}, dir.path(), testutil::utf8_terminal_env(),
+                  {80, 24});
+    ASSERT_TRUE(s.wait_for_text("Do you accept the mission")) << s.screen_text();
+    EXPECT_EQ(s.screen_text().find("needs 80 x 25"), std::string::npos);
 }
 
 // Without a terminal (output to a pipe, keys from /dev/null) no size is reported: the menu
