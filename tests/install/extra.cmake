@@ -14,6 +14,7 @@ target_link_libraries(install_tests PRIVATE test_util GTest::gtest GTest::gtest_
 add_dependencies(install_tests caretaker morvakia tidyup)
 target_compile_definitions(install_tests PRIVATE
     ORVANE_BUILD_DIR="${CMAKE_BINARY_DIR}"
+    ORVANE_HARDENED=${ORVANE_HARDENED}
     ORVANE_CMAKE="${CMAKE_COMMAND}"
     ORVANE_CPACK="${CMAKE_CPACK_COMMAND}"
     ORVANE_GROFF="$<$<BOOL:${ORVANE_GROFF}>:${ORVANE_GROFF}>"

@@ -284,12 +284,18 @@ TEST(DebianPackage, UnpacksAndItsProgramsRun) {
     EXPECT_TRUE(fs::exists(root / "usr/share/orvane/examples/tidyup.crontab"));
 
     // Debian's package checker finds nothing at all, its informational and pedantic tags
-    // included (no hardening tag, no unneeded section).
+    // included (no hardening tag, no unneeded section). A sanitized or debug build is not
+    // hardened, and only its hardening tags are let pass.
     if (!std::string(ORVANE_LINTIAN).empty()) {
         const testutil::RunResult lint =
             run({ORVANE_LINTIAN, "-I", "--pedantic", debs.front().string()});
         EXPECT_EQ(lint.status, 0) << lint.err;
-        EXPECT_EQ(lint.out, "");
+        std::string tags;
+        std::istringstream lines(lint.out);
+        for (std::string line; std::getline(lines, line);)
+            if (ORVANE_HARDENED || line.find(": hardening-") == std::string::npos)
+                tags += line + "\n";
+        EXPECT_EQ(tags, "");
     } else if (testutil::under_ci()) {
         ADD_FAILURE() << "lintian is not installed";
     }
