@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "util/required.h"
 #include "util/run_program.h"
+#include "util/syscall_count.h"
 #include "util/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -349,8 +351,8 @@ TEST(CaretakerCheck, ChangesNoByteAndMakesNoFile) {
     EXPECT_FALSE(fs::exists(dir / "sysbunch.dat"));
 }
 
-// A scratch file whose rewrite is under way (its lock held, asked for and never taken) is no
-// leftover, in either of its names.
+// A scratch file whose rewrite is under way (its lock held) is no leftover, in either of its
+// names; the check only asks about the lock (one that waited for it would not end here).
 TEST(CaretakerCheck, AScratchFileThatIsHeldIsNoLeftover) {
     testutil::TempDir dir;
     make_sound_dir(dir.path());
@@ -370,18 +372,44 @@ TEST(CaretakerCheck, AScratchFileThatIsHeldIsNoLeftover) {
     const testutil::RunResult r = check(dir.path());
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 0);
-    // The check took no lock of its own: the files are still held by us alone.
-    for (int fd : held) {
-        struct flock probe {};
-        probe.l_type = F_WRLCK;
-        probe.l_whence = SEEK_SET;
-        ASSERT_EQ(fcntl(fd, F_OFD_GETLK, &probe), 0);
-        EXPECT_EQ(probe.l_type, F_UNLCK);
-        close(fd);
-    }
+    for (int fd : held) close(fd);
+    // Let go, they are leftovers.
     EXPECT_EQ(check(dir.path()).out,
               "tmail.tmp: a leftover of an interrupted rewrite\n" + own_name +
                   ": a leftover of an interrupted rewrite\n2 problems in 2 files\n");
+}
+
+// Over every kind of file, leftovers and held scratch files included: no lock is taken (only
+// asked about), and nothing is opened for writing or created.
+TEST(CaretakerCheck, TakesNoLockAndOpensNothingForWriting) {
+    if (const std::string why = testutil::strace_unusable_here(); !why.empty())
+        SKIP_OR_FAIL_UNDER_CI(why);
+    testutil::TempDir dir, logs;
+    make_sound_dir(dir.path());
+    testutil::write_file(dir / "pl2.dat", character("ANNA").b);
+    for (const char* scratch : {"temp.dat", "sysop.tmp", "pl2.tmp"})
+        testutil::write_file(dir / scratch, "");
+    testutil::write_file(dir / "tmail.tmp", "");
+    const int held = open((dir / "tmail.tmp").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(held, F_OFD_SETLK, &whole), 0);
+    const fs::path log = logs / "calls";
+    const testutil::RunResult r =
+        testutil::run_program({"strace", "-f", "-qq", "-e",
+                               "trace=fcntl,flock,open,openat,creat,mkdir,link,linkat,unlink,"
+                               "unlinkat,rename,renameat,renameat2",
+                               "-o", log.string(), ORVANE_BIN_DIR "/caretaker", "--check"},
+                              dir.path());
+    close(held);
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string calls = testutil::read_file(log);
+    ASSERT_NE(calls.find("F_OFD_GETLK"), std::string::npos) << calls;
+    for (const char* never : {"F_SETLK", "F_OFD_SETLK", "flock(", "O_WRONLY", "O_RDWR", "O_CREAT",
+                              "creat(", "mkdir(", "link(", "linkat(", "unlink", "rename"})
+        EXPECT_EQ(calls.find(never), std::string::npos) << never << "\n" << calls;
 }
 
 // At most 20 lines about one file, then one line of how many more; every problem counts in
