@@ -11,6 +11,7 @@
 #include "caretaker/shell/init_game_dir.h"
 #include "caretaker/shell/lock_notice.h"
 #include "caretaker/shell/main_menu.h"
+#include "caretaker/shell/small_terminal.h"
 #include "files/command_line.h"
 #include "files/file_error.h"
 #include "files/printable.h"
@@ -89,8 +90,7 @@ int init_game_dir_mode() {
 }
 
 int check_mode() {
-    const long problems = caretaker::check_game_dir(print_line);
-    return flushed(problems == 0 ? 0 : 1);
+    return flushed(caretaker::check_game_dir(print_line));
 }
 
 // The program; a programming fault anywhere in it ends in main.
@@ -121,6 +121,7 @@ int run(int argc, char** argv) {
     kit::set_key_source(&terminal);
     caretaker::show_lock_waits(terminal);
     try {
+        caretaker::ask_for_a_larger_terminal(terminal);
         caretaker::main_menu();
     } catch (const kit::EndOfInput&) {
         // The keyboard went away: end quietly, nothing is left half-written.

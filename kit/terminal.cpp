@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +37,7 @@ termios signal_raw{};
 volatile sig_atomic_t signal_raw_on = 0;
 volatile sig_atomic_t signal_drawn = 0;
 volatile sig_atomic_t redraw_wanted = 0;
+volatile sig_atomic_t resized = 0;  // the size changed since a wait last looked
 volatile sig_atomic_t hung_up = 0;  // a hang-up signal came, with HangUp::ends_the_input
 int wake_pipe[2] = {-1, -1};        // written by the handlers, read by the waits
 
@@ -157,6 +159,7 @@ void on_stop_signal(int) {
 void on_resize(int) {
     const int saved_errno = errno;
     redraw_wanted = 1;
+    resized = 1;
     wake_the_waits();
     errno = saved_errno;
 }
@@ -244,6 +247,7 @@ Terminal::Terminal(int in_fd, int out_fd, Charset charset, const Screen& model,
     if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) fail("pipe");
     hung_up = 0;
     redraw_wanted = 0;
+    resized = 0;
     out_flags_ = fcntl(out_fd, F_GETFL);
     signal_in_fd = in_fd;
     signal_out_fd = out_fd;
@@ -408,6 +412,22 @@ bool Terminal::caller_gone(std::chrono::steady_clock::duration waited) {
 }
 
 unsigned char Terminal::next_key() {
+    return *wait_for_key(false);
+}
+
+std::optional<unsigned char> Terminal::next_key_or_resize() {
+    return wait_for_key(true);
+}
+
+std::optional<TerminalSize> Terminal::size() const {
+    winsize ws{};
+    for (int fd : {out_fd_, in_fd_})
+        if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+            return TerminalSize{ws.ws_row, ws.ws_col};
+    return std::nullopt;
+}
+
+std::optional<unsigned char> Terminal::wait_for_key(bool resize_ends_it) {
     using clock = std::chrono::steady_clock;
     if (hung_up || caller_gone_) gone();
     // The limit also runs while the caller does not take the screen: present() waits for
@@ -422,6 +442,10 @@ unsigned char Terminal::next_key() {
         }
         take_wakes();
         if (hung_up) gone();
+        if (resize_ends_it && resized) {
+            resized = 0;
+            return std::nullopt;
+        }
         if (redraw_wanted) present();
         int wait_ms = -1;
         if (decoder_.pending()) {

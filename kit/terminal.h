@@ -11,6 +11,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,12 @@ struct TerminalSettings {
     std::chrono::seconds idle_limit{0};
 };
 
+// A terminal's size in cells, as it reports it.
+struct TerminalSize {
+    int rows;
+    int columns;
+};
+
 class Terminal : public KeySource {
   public:
     // Raw mode on in_fd when it is a terminal; keys read as they come when it is not. The
@@ -59,6 +66,10 @@ class Terminal : public KeySource {
     // bytes of keys no screen takes too. A caller who is gone so (ends_the_input, or the
     // idle limit) stops the waits, as stop_waiting() does.
     unsigned char next_key() override;
+    // next_key(), but a change of the terminal's size also ends the wait: none then.
+    std::optional<unsigned char> next_key_or_resize();
+    // The size the terminal reports now; none when it reports none (not a terminal, 0 x 0).
+    std::optional<TerminalSize> size() const;
     // Colours reset, cursor shown and on the last row, settings put back, then the signal
     // handlers removed. Idempotent. The farewell waits at most a second for room, and not at
     // all once waits are stopped or a hang-up came.
@@ -85,6 +96,7 @@ class Terminal : public KeySource {
     void write_all(std::string_view bytes, std::chrono::steady_clock::time_point deadline);
     bool wait_for_room(std::chrono::steady_clock::time_point deadline);
     bool read_more();  // false at end of input
+    std::optional<unsigned char> wait_for_key(bool resize_ends_it);
     // The caller is gone: no more waits for the output, and the key wait ends.
     [[noreturn]] void gone();
 
