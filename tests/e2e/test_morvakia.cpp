@@ -410,7 +410,7 @@ TEST_F(StalledCaller, AnErrorAfterAHangUpIsNotWaitedFor) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
     Character c = player;
     c.status = 0;
-    EXPECT_EQ(read_file(dir / "pl2.dat"), c.encode());
+    EXPECT_EQ(read_file(dir / "pl2.dat"), testutil::character_bytes(c));
     EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
 }
 
