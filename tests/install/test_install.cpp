@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "util/required.h"
 #include "util/run_program.h"
 #include "util/temp_dir.h"
 
@@ -174,7 +175,7 @@ TEST(InitGameDir, WithoutAShareFolderFailsAndWritesNothing) {
 }
 
 TEST(ManualPages, RenderWithoutWarningsAndHaveTheirSections) {
-    if (std::string(ORVANE_GROFF).empty()) GTEST_SKIP() << "groff is not installed";
+    if (std::string(ORVANE_GROFF).empty()) SKIP_OR_FAIL_UNDER_CI("groff is not installed");
     for (const std::string& program : programs) {
         SCOPED_TRACE(program);
         const fs::path path = source_dir / "man" / (program + ".1");
@@ -215,7 +216,7 @@ TEST(ManualPages, MatchTheProgramsVersionAndSettings) {
 
 TEST(DebianPackage, UnpacksAndItsProgramsRun) {
     if (std::string(ORVANE_DPKG_DEB).empty() || std::string(ORVANE_DPKG_SHLIBDEPS).empty())
-        GTEST_SKIP() << "dpkg-dev is not installed";
+        SKIP_OR_FAIL_UNDER_CI("dpkg-dev is not installed");
     testutil::TempDir out, root;
     const testutil::RunResult made =
         run({ORVANE_CPACK, "-G", "DEB", "--config", ORVANE_BUILD_DIR "/CPackConfig.cmake", "-B",
@@ -242,7 +243,7 @@ TEST(DebianPackage, UnpacksAndItsProgramsRun) {
     EXPECT_TRUE(fs::exists(root / "usr/share/man/man1/caretaker.1.gz"));
 
     // Debian's package checker finds no error and no warning.
-    if (std::string(ORVANE_LINTIAN).empty()) GTEST_SKIP() << "lintian is not installed";
+    if (std::string(ORVANE_LINTIAN).empty()) SKIP_OR_FAIL_UNDER_CI("lintian is not installed");
     const testutil::RunResult lint = run({ORVANE_LINTIAN, debs.front().string()});
     std::string complaints;
     std::size_t at = 0;
@@ -257,7 +258,7 @@ TEST(DebianPackage, UnpacksAndItsProgramsRun) {
 
 TEST_F(Installed, NightlyUnitsVerify) {
     if (std::string(ORVANE_SYSTEMD_ANALYZE).empty())
-        GTEST_SKIP() << "systemd-analyze is not installed";
+        SKIP_OR_FAIL_UNDER_CI("systemd-analyze is not installed");
     // The service names tidyup bare, for systemd's own search path, and gives it the game
     // directory; here it is pointed at the installed program, and man at the installed manual
     // pages its Documentation= names.
