@@ -334,8 +334,8 @@ struct GoneAfter : kit::KeySource {
 TEST_F(Fight, CallerGoneAtEachWaitGetsTheWorstChoiceOpenThere) {
     write_file(dir / "d02.map", hidden_exit_map);
     const std::vector<double> map_2 = {0, 0.2};
-    const std::vector<double> kill = {0.99, 0, 0.99, 0, 0.99};      // 9, 1, 9, 1, 9: dead at 27
-    const std::vector<double> death = {0, 0.99, 0, 0.99, 0, 0.99};  // 2, 7 three times
+    const std::vector<double> kill = {0.99, 0, 0.99, 0, 0.99};        // 9, 1, 9, 1, 9: dead at 27
+    const std::vector<double> death = {0, 0.99, 0, 0.99, 0, 0.99};    // 2, 7 three times
     const std::vector<double> death_at_0 = {0, 0.99, 0, 0.99, 0, 0};  // blows 7, 7, 1: 15 to 0
     // Offsets: Gold on hand 69, Experience 73, Life Pts 125, spell units 129, Moves 189.
     auto left = [&](int experience, int life) {

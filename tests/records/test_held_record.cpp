@@ -3,17 +3,17 @@
 // is written when no single record holds them. The other process is a real one, held inside its
 // rewrite by the seam before the last look.
 #include <fcntl.h>
-#include <stdio.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "files/testing/seams.h"
 #include "records/character_file.h"
 #include "records/held_record.h"
 #include "records/rewrite.h"
-#include "files/testing/seams.h"
 #include "records/testing/seams.h"
 #include "util/processes.h"
 #include "util/temp_dir.h"

@@ -43,9 +43,9 @@ TEST(MapFile, ReadsNumbersSeparatedByCommasBlanksAndLineBreaks) {
 }
 
 TEST(MapFile, NumbersMayBeWrittenWithAPlusSign) {
-    const auto [rooms, refusal] =
-        parse_map("+0,+2,0,+9,+1 0,0,0,0,0 0,0,0,0,0 0,0,0,0,0 0,0,0,0,0 0,0,0,0,0 0,0,0,0,0 "
-                  "0,0,0,0,0 0,0,0,0,+0");
+    const auto [rooms, refusal] = parse_map(
+        "+0,+2,0,+9,+1 0,0,0,0,0 0,0,0,0,0 0,0,0,0,0 0,0,0,0,0 0,0,0,0,0 0,0,0,0,0 "
+        "0,0,0,0,0 0,0,0,0,+0");
     EXPECT_EQ(refusal, "");
     EXPECT_EQ(rooms[1].exits, (std::array<int, 4>{0, 2, 0, 9}));
     EXPECT_EQ(rooms[1].bang, 1);

@@ -152,7 +152,8 @@ TEST_F(Races, SecondWaiterOnALeftoverLeavesTheFirstWaitersScratchFile) {
             first = false;
         };
         try {
-            rewrite_records(file, "temp.dat", 205, [=](std::string_view r) { return r[0] != drop; });
+            rewrite_records(file, "temp.dat", 205,
+                            [=](std::string_view r) { return r[0] != drop; });
         } catch (const std::exception&) {
             _exit(1);
         }

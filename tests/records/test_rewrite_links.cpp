@@ -19,8 +19,8 @@
 #include "records/record_file.h"
 #include "records/rewrite.h"
 #include "records/testing/seams.h"
-#include "util/required.h"
 #include "util/processes.h"
+#include "util/required.h"
 #include "util/temp_dir.h"
 
 namespace records {

@@ -3,9 +3,9 @@
 #include <time.h>
 
 #include "records/date.h"
-#include "util/record_bytes.h"
 #include "records/text_line.h"
 #include "util/day_files.h"
+#include "util/record_bytes.h"
 #include "util/temp_dir.h"
 
 namespace records {

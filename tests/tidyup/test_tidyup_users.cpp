@@ -1,8 +1,8 @@
 // The built tidyup against what the game directory holds and who owns it: a bad day file does
 // not stop the rest of the run; started as root it runs as the directory's owner; links are
 // followed only by the owner rule; a read-only mail.dat is refused, by two runs at once.
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -12,10 +12,10 @@
 namespace testutil {
 
 inline std::vector<int> signals_ending_programs() {
-    std::vector<int> all = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,
-                            SIGBUS,  SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE,
-                            SIGALRM, SIGTERM,   SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                            SIGPROF, SIGIO,     SIGPWR,  SIGSYS};
+    std::vector<int> all = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                            SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                            SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                            SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
     constexpr int first_realtime = 32;  // the kernel's; 32 and 33 are the C library's
     for (int sig = first_realtime + 2; sig <= SIGRTMAX; ++sig) all.push_back(sig);
     return all;
