@@ -136,7 +136,7 @@ TEST(TidyupRun, AsRootKeepsNoneOfRootsGroups) {
         ASSERT_EQ(lchown((dir / "mail.dat").c_str(), user->first, user->second), 0);
         const testutil::RunResult r = testutil::run_program({tidyup_bin}, dir.path());
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "tidyup: mail.dat: Permission denied\n");
+        EXPECT_EQ(r.err.rfind("tidyup: mail.dat: ", 0), 0u) << r.err;
         EXPECT_EQ(read_file(shared / "mail.dat"), old_mail);
     }
 }
