@@ -182,12 +182,17 @@ TEST(CaretakerCheck, EachDamageGivesItsLine) {
          "sysop.dat: the moves per day, 9, are not from 10 to 99\n"},
         {"moves per day above 99", put("sysop.dat", "99.5\r\n"),
          "sysop.dat: the moves per day, 99.5, are not from 10 to 99\n"},
+        {"moves per day of 10 are sound", put("sysop.dat", "10\r\n"), ""},
+        {"moves per day of 99 are sound", put("sysop.dat", "99\r\n"), ""},
+        {"moves per day just below 10", put("sysop.dat", "9.99\r\n"),
+         "sysop.dat: the moves per day, 9.99, are not from 10 to 99\n"},
         {"a missing sysop.dat is the door game's to write",
          [](const fs::path& dir) { fs::remove(dir / "sysop.dat"); }, ""},
         {"a missing screen file", [](const fs::path& dir) { fs::remove(dir / "banner.ans"); },
          "banner.ans: missing\n"},
         {"a screen file past its bound", put("ca.ans", std::string((1 << 20) + 1, 'a')),
          "ca.ans: larger than 1048576 bytes\n"},
+        {"a screen file of exactly 1 MiB is sound", put("ca.ans", std::string(1 << 20, 'a')), ""},
         {"a directory at a screen file",
          [](const fs::path& dir) {
              fs::remove(dir / "menu1.ans");

@@ -21,6 +21,7 @@
 
 #include "records/character.h"
 #include "records/monster.h"
+#include "util/ending_signals.h"
 #include "util/file_watch.h"
 #include "util/loopback.h"
 #include "util/morvakia_support.h"
@@ -410,7 +411,7 @@ TEST_F(StalledCaller, AnErrorAfterAHangUpIsNotWaitedFor) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
     Character c = player;
     c.status = 0;
-    EXPECT_EQ(read_file(dir / "pl2.dat"), c.encode());
+    EXPECT_EQ(read_file(dir / "pl2.dat"), testutil::character_bytes(c));
     EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
 }
 
@@ -428,13 +429,7 @@ TEST_F(StalledCaller, IdleLimitEndsItWhileTheScreenWaits) {
 // SIGINT and SIGPIPE hand the character back; any other kills it as before.
 TEST_F(Module, SignalsRestoreTheSettings) {
     const Character player = testutil::sample_character("ALICE");
-    for (int sig = 1; sig < NSIG; ++sig) {
-        bool caught = true;
-        for (int other :
-             {SIGKILL, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGCONT, SIGURG, SIGWINCH})
-            caught &= sig != other;
-        struct sigaction action {};
-        if (!caught || sigaction(sig, nullptr, &action) != 0) continue;  // the C library's own
+    for (int sig : testutil::signals_ending_programs()) {
         SCOPED_TRACE(std::to_string(sig) + " " + strsignal(sig));
         hand_off(player);
         testutil::PtyOptions options;

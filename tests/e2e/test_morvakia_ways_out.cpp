@@ -432,20 +432,22 @@ TEST(ControlKeys, AreKeysAtARoomPromptAndInAFight) {
     EXPECT_EQ(door.process->settings().c_lflag & ISIG, 0u);
     const int written = writes.count();
     // Each is a key without a meaning: the same screen again, no encounter roll, nothing
-    // written, and the visit answers the next key.
-    auto unknown_keys = [&] {
+    // written, and the visit answers the next key. That key is a sentinel whose answer shows
+    // the control key was read and passed over: "V" (the status screen) at a room prompt, "C"
+    // (no spell to cast) in a fight, each taken back with its [MORE].
+    auto unknown_keys = [&](const char* sentinel, const char* answer) {
         for (const char* key : {"\x03", "\x1c", "\x1a"}) {
             SCOPED_TRACE(static_cast<int>(key[0]));
             const std::string before = door.screen();
             door.process->write(key);
-            std::this_thread::sleep_for(200ms);
+            EXPECT_TRUE(has(door.press(sentinel), answer)) << door.screen();
+            EXPECT_EQ(door.press(" "), before);
             EXPECT_TRUE(door.running());
-            EXPECT_EQ(door.screen(), before);
             EXPECT_EQ(writes.count(), written);
             EXPECT_EQ(door.process->settings().c_lflag & ISIG, 0u);  // not stopped by Ctrl-Z
         }
     };
-    unknown_keys();
+    unknown_keys("V", "Gold Pieces");
     // Into a fight: walk north until a monster waits.
     std::string s = door.screen();
     for (int step = 0; step < 40 && !has(s, "You Encounter A"); ++step) {
@@ -455,7 +457,7 @@ TEST(ControlKeys, AreKeysAtARoomPromptAndInAFight) {
     }
     ASSERT_TRUE(has(s, "You Encounter A Zorgblatt")) << s;
     ASSERT_TRUE(has(door.press(" "), "ttack with"));
-    unknown_keys();
+    unknown_keys("C", "You do not have any attack spells to cast.");
     EXPECT_TRUE(has(door.press("A"), "You have killed the Zorgblatt!"));
     EXPECT_EQ(writes.count(), written);
     // The visit goes on to its own end.

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "util/ending_signals.h"
 #include "util/pty.h"
 #include "util/required.h"
 #include "util/syscall_count.h"
@@ -111,17 +112,6 @@ TEST_F(TerminalFaults, StdinClosedPipeEndsCleanly) {
     EXPECT_EQ(p->stderr_text(), "");
 }
 
-// The signals that do not end a program by default (they stop, continue or are ignored),
-// that cannot be caught, or that the C library keeps for itself (no program can catch those);
-// SIGTSTP has a test of its own.
-bool ends_programs(int sig) {
-    for (int other :
-         {SIGKILL, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGCONT, SIGURG, SIGWINCH})
-        if (sig == other) return false;
-    struct sigaction action {};
-    return sigaction(sig, nullptr, &action) == 0;
-}
-
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer takes the crash signals over and ends the program itself.
 bool sanitizer_takes(int sig) {
@@ -137,8 +127,7 @@ bool sanitizer_takes(int) {
 // ones included: the settings are put back and the program dies of the signal as before.
 // Ctrl-C and Ctrl-\ arrive as keys of the terminal.
 TEST_F(TerminalFaults, SignalsRestoreTheSettings) {
-    for (int sig = 1; sig < NSIG; ++sig) {
-        if (!ends_programs(sig)) continue;
+    for (int sig : testutil::signals_ending_programs()) {
         SCOPED_TRACE(std::to_string(sig) + " " + strsignal(sig));
         auto p = start_caretaker_at_menu();
         if (sig == SIGINT) {

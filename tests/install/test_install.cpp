@@ -181,7 +181,7 @@ TEST(InitGameDir, WithoutAShareFolderFailsAndWritesNothing) {
 }
 
 TEST(ManualPages, RenderWithoutWarningsAndHaveTheirSections) {
-    if (std::string(ORVANE_GROFF).empty()) GTEST_SKIP() << "groff is not installed";
+    if (std::string(ORVANE_GROFF).empty()) SKIP_OR_FAIL_UNDER_CI("groff is not installed");
     for (const std::string& program : programs) {
         SCOPED_TRACE(program);
         const fs::path path = source_dir / "man" / (program + ".1");
@@ -237,7 +237,7 @@ TEST(ManualPages, GiveTheReadmesCommandForTheUnits) {
 
 TEST(DebianPackage, UnpacksAndItsProgramsRun) {
     if (std::string(ORVANE_DPKG_DEB).empty() || std::string(ORVANE_DPKG_SHLIBDEPS).empty())
-        GTEST_SKIP() << "dpkg-dev is not installed";
+        SKIP_OR_FAIL_UNDER_CI("dpkg-dev is not installed");
     testutil::TempDir out, root;
     const testutil::RunResult made =
         run({ORVANE_CPACK, "-G", "DEB", "--config", ORVANE_BUILD_DIR "/CPackConfig.cmake", "-B",
@@ -302,7 +302,7 @@ TEST(DebianPackage, UnpacksAndItsProgramsRun) {
 
     // Some machines (containers) cannot take systemd; tests/run says so.
     if (std::string(ORVANE_SYSTEMD_ANALYZE).empty())
-        GTEST_SKIP() << "systemd-analyze is not installed: the units are not verified";
+        SKIP_OR_FAIL_UNDER_CI("systemd-analyze is not installed: the units are not verified");
     {
         // The service names tidyup bare, for systemd's own search path; here it is pointed at
         // the installed program, and man at the installed manual pages its Documentation= names.

@@ -334,13 +334,15 @@ struct GoneAfter : kit::KeySource {
 TEST_F(Fight, CallerGoneAtEachWaitGetsTheWorstChoiceOpenThere) {
     write_file(dir / "d02.map", hidden_exit_map);
     const std::vector<double> map_2 = {0, 0.2};
-    const std::vector<double> kill = {0.99, 0, 0.99, 0, 0.99};      // 9, 1, 9, 1, 9: dead at 27
-    const std::vector<double> death = {0, 0.99, 0, 0.99, 0, 0.99};  // 2, 7 three times
+    const std::vector<double> kill = {0.99, 0, 0.99, 0, 0.99};        // 9, 1, 9, 1, 9: dead at 27
+    const std::vector<double> death = {0, 0.99, 0, 0.99, 0, 0.99};    // 2, 7 three times
+    const std::vector<double> death_at_0 = {0, 0.99, 0, 0.99, 0, 0};  // blows 7, 7, 1: 15 to 0
     // Offsets: Gold on hand 69, Experience 73, Life Pts 125, spell units 129, Moves 189.
     auto left = [&](int experience, int life) {
         return expected({{69, 0}, {189, 8}, {73, experience}, {125, life}});
     };
     const std::string dead = expected({{73, 89}, {69, 0}, {189, 0}, {125, 15 - 21}});
+    const std::string dead_at_0 = expected({{73, 89}, {69, 0}, {189, 0}, {125, 0}});
     const std::string found = expected({{69, 500 + 1001}, {189, 8}});
     const std::string news = testutil::padded("> ~5BOB~4 was killed today by a~9 Bog Troll!", 75);
     struct Case {
@@ -363,6 +365,10 @@ TEST_F(Fight, CallerGoneAtEachWaitGetsTheWorstChoiceOpenThere) {
          left(206, 13), ""},
         {"the fight prompt, lost", "Y  ", join({offer, accept, {monster}, troll, death}), dead,
          news},
+        {"the fight prompt, lost at exactly 0 life points", "Y  ",
+         join({offer, accept, {monster}, troll, death_at_0}), dead_at_0, news},
+        {"the death at exactly 0 life points", "Y  A A A",
+         join({offer, accept, {monster}, troll, death_at_0}), dead_at_0, news},
         {"the blow's [MORE], lost", "Y  A", join({offer, accept, {monster}, troll, death}), dead,
          news},
         {"the kill's [MORE]", "Y  C C", join({offer, accept, {monster}, troll, {0.99, 0, 0.99}}),

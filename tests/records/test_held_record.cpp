@@ -2,16 +2,20 @@
 // also when another process removed a record before it (so the records shifted), and nothing
 // is written when no single record holds them. The other process is a real one, held inside its
 // rewrite by the seam before the last look.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "files/testing/seams.h"
 #include "records/character_file.h"
 #include "records/held_record.h"
 #include "records/rewrite.h"
 #include "records/testing/seams.h"
+#include "util/processes.h"
 #include "util/temp_dir.h"
 
 namespace records {
@@ -36,6 +40,7 @@ class HeldRecord : public testing::Test {
     void TearDown() override {
         current_record = CurrentRecord();
         before_last_look = nullptr;
+        files::system_calls = files::real_system_calls;
     }
     testutil::TempDir dir;
     testutil::InDirectory in_dir{dir.path()};
@@ -112,6 +117,29 @@ TEST_F(HeldRecord, RemovalTakesTheOneRecordHoldingTheBytes) {
     }
 }
 
+// Another program removes ALDRIC between the removal's look (OSWIN at record 3) and its lock:
+// record 3 is TILLY by then. The check after the lock keeps TILLY; OSWIN goes only if it is
+// found again where it now is.
+TEST_F(HeldRecord, RemovalAfterAShiftBetweenTheLookAndTheLockTakesNoOtherRecord) {
+    write_file(dir / "player.dat", aldric + mirelle + oswin + tilly);
+    static bool shifted;
+    shifted = false;
+    files::system_calls.lock = [](int fd, int cmd, struct flock* lock) {
+        if (!shifted && lock->l_type == F_WRLCK) {
+            shifted = true;
+            // The other program's rewrite: a new file renamed over the old one.
+            write_file("shifted.tmp", mirelle + oswin + tilly);
+            if (::rename("shifted.tmp", "player.dat") != 0) return -1;
+        }
+        return files::real_system_calls.lock(fd, cmd, lock);
+    };
+    const bool removed = remove_record("player.dat", 3, oswin);
+    files::system_calls = files::real_system_calls;
+    ASSERT_TRUE(shifted);
+    EXPECT_EQ(read_file(dir / "player.dat"), removed ? mirelle + tilly : mirelle + oswin + tilly);
+    EXPECT_FALSE(std::filesystem::exists(dir / "temp.dat"));
+}
+
 // A opens TILLY (record 4); B, another process, removes MIRELLE and is held inside its rewrite,
 // the lock taken, until A's save is under way; A's save waits for the lock and goes into the new
 // file, at TILLY's new number (without the check it would go to number 4, past the new end,
@@ -129,7 +157,8 @@ TEST_F(HeldRecord, EditSavedDuringAnotherProcesssRemovalGoesToTheRightRecord) {
             if (once) return;
             once = true;
             (void)!write(signal_fd, "r", 1);
-            usleep(300 * 1000);  // time for A's save to reach the lock
+            // Held until A's save waits for the lock.
+            if (!testutil::someone_waits_for_lock("player.dat", 10)) _exit(4);
         };
         CurrentRecord none;
         current_record = std::move(none);  // the child does not own A's file
