@@ -165,6 +165,16 @@ TEST(CaretakerCheck, EachDamageGivesItsLine) {
          "sysop.dat: the moves per day, 9, are not from 10 to 99\n"},
         {"moves per day above 99", put("sysop.dat", "99.5\r\n"),
          "sysop.dat: the moves per day, 99.5, are not from 10 to 99\n"},
+        {"an empty sysop.dat", put("sysop.dat", ""), "sysop.dat: empty\n"},
+        {"a sysop.dat of blanks", put("sysop.dat", " \r\n"), "sysop.dat: holds no number\n"},
+        {"a sysop.dat of NULs past the bound", put("sysop.dat", std::string(1 << 17, '\0')),
+         "sysop.dat: holds no number\n"},
+        {"a FIFO at sysop.dat",
+         [](const fs::path& dir) {
+             fs::remove(dir / "sysop.dat");
+             mkfifo((dir / "sysop.dat").c_str(), 0644);
+         },
+         "sysop.dat: holds no number\n"},
         {"a missing sysop.dat is the door game's to write",
          [](const fs::path& dir) { fs::remove(dir / "sysop.dat"); }, ""},
         {"a missing screen file", [](const fs::path& dir) { fs::remove(dir / "banner.ans"); },
