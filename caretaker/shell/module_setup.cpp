@@ -104,6 +104,7 @@ void delete_whole_file(const ModuleListSettings& list) {
     new_line(screen);
     print_at(screen.row, 7, 6, 0, list.delete_question);
     if (wait_upper_key() != 'Y') return;
+    records::check_writable(list.file);
     records::remove_every_spelling(list.file);
     set_colours(screen, 3, 0);
     print_text("  DONE");

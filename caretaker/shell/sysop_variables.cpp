@@ -100,6 +100,8 @@ void reset_game() {
     print_coloured("     ^0* * * ~2NOW RESETTING GAME DATA FILES ^0* * *   ");
     new_line(screen);
     new_line(screen);
+    // A file its owner made read-only stops the reset before anything is deleted.
+    for (const char* name : reset_files) records::check_writable(name);
     for (const char* name : reset_files) records::remove_every_spelling(name);
     print_coloured("~5DONE.");
     new_line(screen);

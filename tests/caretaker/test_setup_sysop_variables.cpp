@@ -210,8 +210,7 @@ TEST_F(SysopVariables, MissingEmptyOrSpecialSysopDatIsAFileError) {
          "sysop.dat: holds no number"},
         {"a directory", [&] { fs::create_directory(dir / "sysop.dat"); },
          "sysop.dat: holds no number"},
-        {"a link to a device",
-         [&] { fs::create_symlink("/dev/zero", dir / "sysop.dat"); },
+        {"a link to a device", [&] { fs::create_symlink("/dev/zero", dir / "sysop.dat"); },
          "sysop.dat: holds no number"},
     };
     for (const auto& c : cases) {
