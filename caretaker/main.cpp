@@ -80,6 +80,8 @@ int run(int argc, char** argv) {
                      "one line per problem, none and status 0 when it is sound.\n\n"
                      "Settings (environment):\n"
                      "  ORVANE_CHARSET      utf8 or cp437 (default: from the locale)\n"
+                     "  ORVANE_ESCAPE_MS    wait after ESC for the rest of a key, 0 to 10000 ms\n"
+                     "                      (default 1000)\n"
                      "  ORVANE_CONTACT      contact address shown on the quit screen\n"
                      "  ORVANE_SUPPORT_BBS  support board shown on the quit screen\n");
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
@@ -98,7 +100,9 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "caretaker: %s\n%s", e.what(), usage);
         return 2;
     }
-    kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen);
+    kit::TerminalSettings keys;
+    keys.escape_wait = kit::escape_wait_from_environment();
+    kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen, keys);
     kit::set_key_source(&terminal);
     try {
         caretaker::main_menu();
