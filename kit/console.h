@@ -46,7 +46,10 @@ Key wait_upper_key(PageKeys page_keys = PageKeys::passed_over);
 void show_progress();
 // The typed line, echoed in the current colours: Left, Right, Home and End move in it,
 // Backspace and Delete take out the character before and under the cursor, typing inserts;
-// other keys of several bytes change nothing. At most 255 characters.
+// other keys of several bytes change nothing. At most 255 characters. The echo never scrolls
+// the screen: it keeps to the cells up to row 25, column 79, and a text longer than they hold
+// shows the part around the cursor. Enter leaves the cursor at column 1 of the next row (of
+// row 25 when the entry ends there).
 std::string read_line();
 void draw_list_frame();
 void draw_two_panel_frame();
