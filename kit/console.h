@@ -25,6 +25,10 @@ void set_list_colours(bool highlighted);
 
 void print_coloured(std::string_view text);
 void print_highlighted(std::string_view text);
+// The start of the display string `text` that print_coloured draws in at most `cells` cells,
+// its colour codes kept (they take no cell), and never ending in the line mark that would
+// end the line.
+std::string_view cut_to_cells(std::string_view text, int cells);
 // Plain text in the current colours, markup not interpreted.
 void print_text(std::string_view text);
 // The most of a screen file that is read: a screen is a few kilobytes. A file that is not a
