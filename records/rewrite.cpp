@@ -227,10 +227,6 @@ void replace_through_scratch(const std::string& name, const std::string& scratch
     flush_directory(original);
 }
 
-}  // namespace
-
-namespace {
-
 // A rewrite called off by its caller's `complete`: the scratch file goes as on a failure.
 struct CalledOff {};
 
