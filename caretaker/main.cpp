@@ -35,6 +35,8 @@ constexpr const char* help =
     "\n"
     "Settings (environment):\n"
     "  ORVANE_CHARSET      utf8 or cp437 (default: from the locale)\n"
+    "  ORVANE_ESCAPE_MS    wait after ESC for the rest of a key, 0 to 10000 ms\n"
+    "                      (default 1000)\n"
     "  ORVANE_CONTACT      contact address shown on the quit screen\n"
     "  ORVANE_SUPPORT_BBS  support board shown on the quit screen\n";
 
@@ -117,7 +119,9 @@ int run(int argc, char** argv) {
         report(e.what());
         return 2;
     }
-    kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen);
+    kit::TerminalSettings keys;
+    keys.escape_wait = kit::escape_wait_from_environment();
+    kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen, keys);
     kit::set_key_source(&terminal);
     caretaker::show_lock_waits(terminal);
     try {

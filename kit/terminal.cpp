@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 
@@ -19,8 +21,8 @@ namespace kit {
 
 namespace {
 
-// How long a lone ESC waits for the rest of a cursor key.
-constexpr int escape_wait_ms = 100;
+constexpr long longest_escape_wait_ms = 10'000;
+constexpr std::chrono::milliseconds usual_escape_wait{1000};
 constexpr auto present_interval = std::chrono::milliseconds(100);
 // Colours reset, cursor shown and put on the last row for the shell's prompt. No line feed:
 // it would scroll the last screen (the contact screen) up by a row.
@@ -236,6 +238,18 @@ class PipeSignalIgnored {
 
 }  // namespace
 
+std::chrono::milliseconds escape_wait_from_environment() {
+    const char* value = std::getenv("ORVANE_ESCAPE_MS");
+    if (!value || !*value || std::strlen(value) > 5) return usual_escape_wait;
+    long ms = 0;
+    for (const char* c = value; *c; ++c) {
+        if (*c < '0' || *c > '9') return usual_escape_wait;
+        ms = ms * 10 + (*c - '0');
+    }
+    if (ms > longest_escape_wait_ms) return usual_escape_wait;
+    return std::chrono::milliseconds(ms);
+}
+
 Terminal::Terminal(int in_fd, int out_fd, Charset charset, const Screen& model,
                    TerminalSettings settings)
     : in_fd_(in_fd),
@@ -387,6 +401,8 @@ bool Terminal::read_more() {
         if (settings_.idle_limit.count() > 0)
             idle_deadline_ = std::chrono::steady_clock::now() + settings_.idle_limit;
         decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), keys_);
+        if (decoder_.pending())
+            escape_deadline_ = std::chrono::steady_clock::now() + settings_.escape_wait;
         return true;
     }
     if (n == 0) return false;
@@ -449,7 +465,9 @@ std::optional<unsigned char> Terminal::wait_for_key(bool resize_ends_it) {
         if (redraw_wanted) present();
         int wait_ms = -1;
         if (decoder_.pending()) {
-            wait_ms = escape_wait_ms;
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(escape_deadline_ - clock::now());
+            wait_ms = static_cast<int>(std::max<long long>(left.count(), 0));
         } else if (idle.count() > 0) {
             const auto left =
                 std::chrono::ceil<std::chrono::milliseconds>(idle_deadline_ - clock::now());

@@ -37,6 +37,9 @@ struct TerminalSettings {
     HangUp hang_up = HangUp::ends_the_program;
     // No byte from the keyboard for this long in a key wait (0: no limit) ends the input.
     std::chrono::seconds idle_limit{0};
+    // How long an unfinished escape sequence waits for its next byte before it is taken as it
+    // stands (a lone ESC is then the key 27): long enough for a slow link's cursor keys.
+    std::chrono::milliseconds escape_wait{1000};
 };
 
 // A terminal's size in cells, as it reports it.
@@ -44,6 +47,10 @@ struct TerminalSize {
     int rows;
     int columns;
 };
+
+// ORVANE_ESCAPE_MS: the escape wait in whole milliseconds, 0 to 10,000; unset, or any other
+// value, is 1,000.
+std::chrono::milliseconds escape_wait_from_environment();
 
 class Terminal : public KeySource {
   public:
@@ -118,6 +125,8 @@ class Terminal : public KeySource {
     // The idle limit's end in the current (or last) key wait; max without a limit.
     std::chrono::steady_clock::time_point idle_deadline_ =
         std::chrono::steady_clock::time_point::max();
+    // The escape wait's end: from the last byte read while a sequence is unfinished.
+    std::chrono::steady_clock::time_point escape_deadline_{};
     termios saved_{};
     std::chrono::steady_clock::time_point last_present_{};
 };

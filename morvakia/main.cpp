@@ -122,6 +122,8 @@ int main(int argc, char** argv) {
             "\n"
             "Settings (environment):\n"
             "  ORVANE_CHARSET       utf8 or cp437 (default: from the locale)\n"
+            "  ORVANE_ESCAPE_MS     wait after ESC for the rest of a key, 0 to 10000 ms\n"
+            "                       (default 1000)\n"
             "  ORVANE_IDLE_SECONDS  a caller idle this long is treated as hung up\n"
             "                       (default 300; 0 turns the limit off)\n");
     if (first == "--version" || first == "-V")
@@ -139,8 +141,9 @@ int main(int argc, char** argv) {
     }
     if (ending.messages.empty()) {
         // Raw at once, with the caller's keys.
-        kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen,
-                               morvakia::door_keys(morvakia::idle_limit_from_environment()));
+        kit::TerminalSettings keys = morvakia::door_keys(morvakia::idle_limit_from_environment());
+        keys.escape_wait = kit::escape_wait_from_environment();
+        kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen, keys);
         morvakia::end_lock_waits_on(terminal);
         try {
             ending = run(terminal);

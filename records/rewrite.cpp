@@ -218,27 +218,42 @@ void replace_through_scratch(const std::string& name, const std::string& scratch
     flush_directory(original);
 }
 
+// A rewrite called off by its caller's `complete`: the scratch file goes as on a failure.
+struct CalledOff {};
+
 }  // namespace
+
+std::optional<long> rewrite_records_if(const std::string& name, const std::string& scratch_name,
+                                       std::size_t record_size,
+                                       const std::function<bool(std::string_view record)>& keep,
+                                       const std::function<bool()>& complete) {
+    long kept = 0;
+    try {
+        replace_through_scratch(name, scratch_name, [&](files::File& in, files::File& out) {
+            Copier copier(out, record_size, keep);
+            copier.drain(in);
+            // Records appended while we copied (by a writer that takes no lock) go through the
+            // same rule; the last look comes after the flush, just before the rename.
+            for (;;) {
+                copier.flush(false);
+                out.sync();
+                if (before_last_look) before_last_look();
+                if (copier.drain(in) == 0) break;
+            }
+            if (complete && !complete()) throw CalledOff{};
+            if (copier.flush(true)) out.sync();
+            kept = copier.kept();
+        });
+    } catch (const CalledOff&) {
+        return std::nullopt;
+    }
+    return kept;
+}
 
 long rewrite_records(const std::string& name, const std::string& scratch_name,
                      std::size_t record_size,
                      const std::function<bool(std::string_view record)>& keep) {
-    long kept = 0;
-    replace_through_scratch(name, scratch_name, [&](files::File& in, files::File& out) {
-        Copier copier(out, record_size, keep);
-        copier.drain(in);
-        // Records appended while we copied (by a writer that takes no lock) go through the
-        // same rule; the last look comes after the flush, just before the rename.
-        for (;;) {
-            copier.flush(false);
-            out.sync();
-            if (before_last_look) before_last_look();
-            if (copier.drain(in) == 0) break;
-        }
-        if (copier.flush(true)) out.sync();
-        kept = copier.kept();
-    });
-    return kept;
+    return *rewrite_records_if(name, scratch_name, record_size, keep, {});
 }
 
 void replace_file(const std::string& name, const std::string& scratch_name,

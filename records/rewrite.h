@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,15 @@ class OwnerNotKept : public files::FileError {
 long rewrite_records(const std::string& name, const std::string& scratch_name,
                      std::size_t record_size,
                      const std::function<bool(std::string_view record)>& keep);
+
+// The same, but `complete`, called under the lock once every record has been offered to
+// `keep` and before the new file takes the old one's place, may call the rewrite off by
+// returning false: the original is then left as it was, the scratch file goes, and the result
+// is none.
+std::optional<long> rewrite_records_if(const std::string& name, const std::string& scratch_name,
+                                       std::size_t record_size,
+                                       const std::function<bool(std::string_view record)>& keep,
+                                       const std::function<bool()>& complete);
 
 // Replaces the whole contents of `name` (sysop.dat) with `contents` the same way, through the
 // scratch file `scratch_name`. A missing original is created, in lower case.

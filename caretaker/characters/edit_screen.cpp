@@ -268,7 +268,8 @@ bool run_field(int f) {
 
 void edit_character(const EditorSettings& settings, EditorState& state) {
     if (state.chosen == 0) return;
-    if (!records::open_record(settings.file_name, state.chosen, state.chosen_bytes)) return;
+    if (!records::open_record(settings.file_name, state.chosen, state.chosen_bytes))
+        return show_changed_elsewhere();
     kit::show_banner();
     state.fields.row = 1;
     const int last_first = settings.field_count - (window_rows - 1);

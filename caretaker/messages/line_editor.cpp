@@ -1,5 +1,6 @@
 #include "caretaker/messages/line_editor.h"
 
+#include <optional>
 #include <string>
 
 #include "caretaker/messages/filter_pass.h"
@@ -122,6 +123,14 @@ void add_line(const LineEditorSettings& settings, LineEditorState& state) {
 }
 
 void edit_line(const LineEditorSettings& settings, LineEditorState& state) {
+    // The line under the highlight, held as the list drew it; an empty list offers a blank row
+    // that no line stands on.
+    std::optional<records::HeldRecord> held;
+    if (state.selected_number != 0) {
+        records::RecordFile file(state.file_name, records::TextLine::size);
+        held = records::hold_record(file, state.selected_number, state.selected);
+        if (!held) return show_changed_elsewhere();
+    }
     Typed typed;
     do {
         kit::blank_rows(20, 24, 80, 2, 0);
@@ -135,17 +144,12 @@ void edit_line(const LineEditorSettings& settings, LineEditorState& state) {
             kit::print_at(23, 3, 15, 4, marker + std::string(74, ' '));
         typed = read_typed_line();
     } while (typed == Typed::too_short);
-    // The line under the highlight is replaced, wherever another program may have moved it;
-    // an empty list offers a blank row that no line stands on.
-    if (typed != Typed::accepted || state.selected_number == 0) return;
+    // The line is replaced wherever a removal elsewhere may have moved it.
+    if (typed != Typed::accepted || !held) return;
     const std::string replacement = records::fixed_text(
         stored_text(settings.replace_rule, kit::last_key, state.selected), records::TextLine::size);
     records::RecordFile file(state.file_name, records::TextLine::size);
-    long n = state.selected_number;
-    if (!records::write_held(file, n, state.selected, replacement)) {
-        show_changed_elsewhere();
-        return;
-    }
+    if (!records::write_held(file, *held, replacement)) return show_changed_elsewhere();
     file.close();
 }
 

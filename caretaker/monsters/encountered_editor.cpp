@@ -1,5 +1,6 @@
 #include "caretaker/monsters/encountered_editor.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,17 +62,19 @@ void add_monster(const ListState& state) {
 
 // The record under the highlight takes the new name; nothing else changes.
 void rename_monster(const ListState& state) {
+    std::optional<records::HeldRecord> held;
+    {
+        records::RecordFile file(file_name, records::Monster::size);
+        held = records::hold_record(file, state.selected, state.selected_bytes);
+    }
+    if (!held) return show_changed_elsewhere();
     const std::string name = read_name(
         "(E)dit selected Monster   ", state.selected_bytes.substr(0, records::Monster::name_width));
     if (name.empty()) return;
     records::Monster monster = records::Monster::decode(state.selected_bytes);
     monster.name = records::fixed_text(name, records::Monster::name_width);
     records::RecordFile file(file_name, records::Monster::size);
-    long number = state.selected;
-    if (!records::write_held(file, number, state.selected_bytes, monster.encode())) {
-        show_changed_elsewhere();
-        return;
-    }
+    if (!records::write_held(file, *held, monster.encode())) return show_changed_elsewhere();
     file.close();
 }
 

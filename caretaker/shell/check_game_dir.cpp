@@ -219,8 +219,9 @@ void check_module_list(Report& report, const std::string& name) {
 }
 
 void check_sysop_file(Report& report) {
-    if (!open_if_there("sysop.dat")) return;  // the door game writes it
-    const float moves = read_moves_per_day();
+    const std::optional<float> there = moves_per_day_if_there();
+    if (!there) return;  // the door game writes it
+    const float moves = *there;
     if (!(moves >= 10 && moves <= 99)) {
         std::string shown = printed_moves(moves);
         shown = shown.substr(1, shown.size() - 2);

@@ -186,6 +186,16 @@ TEST(CaretakerCheck, EachDamageGivesItsLine) {
         {"moves per day of 99 are sound", put("sysop.dat", "99\r\n"), ""},
         {"moves per day just below 10", put("sysop.dat", "9.99\r\n"),
          "sysop.dat: the moves per day, 9.99, are not from 10 to 99\n"},
+        {"an empty sysop.dat", put("sysop.dat", ""), "sysop.dat: empty\n"},
+        {"a sysop.dat of blanks", put("sysop.dat", " \r\n"), "sysop.dat: holds no number\n"},
+        {"a sysop.dat of NULs past the bound", put("sysop.dat", std::string(1 << 17, '\0')),
+         "sysop.dat: holds no number\n"},
+        {"a FIFO at sysop.dat",
+         [](const fs::path& dir) {
+             fs::remove(dir / "sysop.dat");
+             mkfifo((dir / "sysop.dat").c_str(), 0644);
+         },
+         "sysop.dat: holds no number\n"},
         {"a missing sysop.dat is the door game's to write",
          [](const fs::path& dir) { fs::remove(dir / "sysop.dat"); }, ""},
         {"a missing screen file", [](const fs::path& dir) { fs::remove(dir / "banner.ans"); },

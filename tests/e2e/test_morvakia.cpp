@@ -77,6 +77,8 @@ TEST_F(Module, AnswersHelpAndVersionAndIgnoresOtherArguments) {
         "\n"
         "Settings (environment):\n"
         "  ORVANE_CHARSET       utf8 or cp437 (default: from the locale)\n"
+        "  ORVANE_ESCAPE_MS     wait after ESC for the rest of a key, 0 to 10000 ms\n"
+        "                       (default 1000)\n"
         "  ORVANE_IDLE_SECONDS  a caller idle this long is treated as hung up\n"
         "                       (default 300; 0 turns the limit off)\n";
     const std::string version = "morvakia (Orvane companion programs) " ORVANE_VERSION

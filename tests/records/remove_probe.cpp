@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
         std::string held;
         for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
             held += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-        records::remove_record(argv[1], std::stol(argv[2]), held);
+        // Held as a list of records without twins drew it.
+        records::remove_record(argv[1], records::HeldRecord{std::stol(argv[2]), held, 1, 1});
     } catch (const std::exception& e) {
         std::cerr << "remove_probe: " << e.what() << '\n';
         return 1;
