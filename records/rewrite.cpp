@@ -274,8 +274,21 @@ void replace_first_record(const std::string& name, const std::string& scratch_na
     replace_through_scratch(
         name, scratch_name,
         [&](files::File& in, files::File& out) {
-            out.write(record);
-            if (in.is_open()) {
+            const std::int64_t size = in.is_open() ? in.size() : 0;
+            const auto first_size = static_cast<std::int64_t>(record.size());
+            if (size <= static_cast<std::int64_t>(block_bytes)) {
+                // A file of one block (pl2.dat holds one record or a few): the rest is read
+                // whole and the new file goes out in one write.
+                std::string whole(record);
+                if (size > first_size) {
+                    whole.resize(static_cast<std::size_t>(size));
+                    whole.resize(record.size() + in.read_at(first_size,
+                                                            whole.data() + record.size(),
+                                                            whole.size() - record.size()));
+                }
+                out.write(whole);
+            } else {
+                out.write(record);
                 std::string replaced(record.size(), '\0');
                 in.read(replaced.data(), replaced.size());
                 Copier copier(out, record.size(), every);

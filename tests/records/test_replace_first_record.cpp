@@ -35,6 +35,9 @@ TEST(ReplaceFirstRecord, KeepsTheRestAndReplacesAShortOriginalWhole) {
         {std::string(205, 'o') + std::string(205, 'b') + "tail",
          first + std::string(205, 'b') + "tail"},
         {std::string(205, 'o'), first},
+        // More than a block of 1 MiB: streamed rather than read whole.
+        {std::string(205, 'o') + std::string(205 * 5200, 'b') + "tail",
+         first + std::string(205 * 5200, 'b') + "tail"},
         {"abc", first},  // less than one record: all of it was record 1's place
         {"", first},
     };
