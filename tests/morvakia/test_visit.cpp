@@ -248,6 +248,12 @@ TEST_F(Fight, RefusedSpellsDrawNoBlow) {
     EXPECT_THROW(play("Y  C ", join({offer, accept, {monster}, troll})), kit::ScriptEnd);
     EXPECT_TRUE(shows(3, "     [C]ast Ice Storm spell\n\n     You have  0  spell units left."));
     EXPECT_TRUE(shows(4, "     You have no spell units left.\n\n     [MORE]"));
+    // Units below 0 (a damaged record) are refused as 0 is.
+    before.spell_units = -3;
+    player = before;
+    EXPECT_THROW(play("Y  C ", join({offer, accept, {monster}, troll})), kit::ScriptEnd);
+    EXPECT_TRUE(shows(4, "     You have no spell units left.\n\n     [MORE]"));
+    EXPECT_EQ(player.spell_units, -3);
 }
 
 TEST_F(Visit, StatusScreenLayoutAndColours) {
