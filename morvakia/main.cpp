@@ -55,7 +55,8 @@ Ending without_character(const std::string& why, int status) {
     try {
         morvakia::clear_return_file();
     } catch (const std::exception& e) {
-        ending.messages.push_back(told(e));
+        // A pl2.dat that is no regular file fails both the write and the clearing: told once.
+        if (told(e) != why) ending.messages.push_back(told(e));
     }
     return ending;
 }

@@ -331,7 +331,7 @@ TEST_F(Caller, IdleCallerIsHandledAsAHangUp) {
     EXPECT_LT(waited, 2s);
     EXPECT_GT(waited, 500ms);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-    EXPECT_EQ(writes.count(), 2);  // as soon as it was found, and at the end
+    EXPECT_EQ(writes.count(), 1);  // as soon as it was found; the end finds that record there
     Character c = player;          // declined by silence: nothing spent
     c.status = 0;
     EXPECT_EQ(read_file(dir / "pl2.dat"), testutil::character_bytes(c));
@@ -401,9 +401,12 @@ TEST_F(StalledCaller, HangUpAndTerminateEndItWithinASecond) {
 
 // The hand-back fails after the hang-up (pl2.tmp is in the way as a directory), and stderr is
 // the same stalled terminal: the message goes out only as far as the terminal takes it at once,
-// and the module ends with status 1 all the same, pl2.dat as it was first written.
+// and the module ends with status 1 all the same, pl2.dat as it was. (Another node changed its
+// record 1 meanwhile, so the end has to rewrite it.)
 TEST_F(StalledCaller, AnErrorAfterAHangUpIsNotWaitedFor) {
     auto p = start_stalled({}, true);
+    const std::string changed = std::string(205, 'z');
+    write_file(dir / "pl2.dat", changed);
     std::filesystem::create_directory(dir / "pl2.tmp");
     const auto signalled = std::chrono::steady_clock::now();
     p->signal(SIGHUP);
@@ -411,9 +414,7 @@ TEST_F(StalledCaller, AnErrorAfterAHangUpIsNotWaitedFor) {
     ASSERT_TRUE(status) << "held up by its message";
     EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1s);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
-    Character c = player;
-    c.status = 0;
-    EXPECT_EQ(read_file(dir / "pl2.dat"), testutil::character_bytes(c));
+    EXPECT_EQ(read_file(dir / "pl2.dat"), changed);
     EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
 }
 

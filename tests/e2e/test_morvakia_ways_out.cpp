@@ -305,7 +305,7 @@ void PrintTo(const Row& row, std::ostream* out) {
 struct Outcome {
     std::string pl2;
     std::string news;  // today's day file; empty for none
-    int writes;        // of pl2.dat after the caller went
+    int writes;        // of pl2.dat after the caller went; none that would change nothing
 };
 
 Outcome expected(const Row& row, int kills) {
@@ -320,7 +320,8 @@ Outcome expected(const Row& row, int kills) {
         p.gold = 0;
         p.moves = 0;
         p.life_points = -1;
-        return {record(p), news_of_death, row.wait == Wait::death ? 1 : 2};
+        // A death played out writes it with the death; the end finds that record there.
+        return {record(p), news_of_death, row.wait == Wait::death ? 0 : 1};
     }
     p.experience += 6 * (kills + (fought && row.wait != Wait::kill_more ? 1 : 0));
     if (row.wait == Wait::item_found) {
@@ -328,7 +329,8 @@ Outcome expected(const Row& row, int kills) {
     } else if (row.wait != Wait::offer) {
         p.gold = 0;
     }
-    return {record(p), "", 1};
+    // A decline hands back the record as loaded, which pl2.dat already holds.
+    return {record(p), "", row.wait == Wait::offer ? 0 : 1};
 }
 
 class CallerGone : public testing::TestWithParam<std::tuple<Row, Way>> {};
