@@ -2,6 +2,8 @@
 // "TIME PROGRAM PID KIND DETAIL"; unset it costs no system call; a log the link rule refuses
 // leaves the program running without it.
 #include <gtest/gtest.h>
+#include <string.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 
 #include "records/character.h"
 #include "records/monster.h"
+#include "util/lock_holder.h"
 #include "util/mail_records.h"
 #include "util/morvakia_support.h"
 #include "util/pty.h"
@@ -130,6 +133,29 @@ TEST(DebugLog, TidyupLogsItsOpensLocksAndRewritesAndAppends) {
     EXPECT_EQ(after.substr(0, before.size()), before);
     const auto twice = lines_of(log);
     EXPECT_NE(twice.back().pid, once[0].pid);
+}
+
+// A lock another program holds: the wait is logged when it begins, and the lock when it is
+// had, with the time waited.
+TEST(DebugLog, ALockWaitIsLoggedAsItBeginsAndWhenTheLockIsHad) {
+    testutil::TempDir dir, logs;
+    write_file(dir / "mail.dat", unpacked_mail);
+    const fs::path log = logs / "debug.log";
+    const LogSetting setting(log.string());
+    testutil::LockHolder holder(dir / "mail.dat");
+    testutil::RunResult r;
+    std::thread run([&] { r = testutil::run_program({tidyup}, dir.path()); });
+    const bool waiting = log_holds(log, " lock mail.dat held by another: waiting\n", 10s);
+    holder.release();
+    run.join();
+    ASSERT_TRUE(waiting) << all_of(log);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string text = read_file(log);
+    static const std::regex had(R"(lock mail\.dat waited (\d+) ms\n)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, had)) << text;
+    EXPECT_GT(static_cast<std::size_t>(m.position(0)), text.find("held by another"));
+    EXPECT_EQ(read_file(dir / "mail.dat"), packed_mail);
 }
 
 // caretaker on a terminal: its screens drawn with their byte counts, the files it opens, and
@@ -292,6 +318,26 @@ TEST(DebugLog, ALogThatCannotBeOpenedIsToldOnceAndTheRunGoesOn) {
     EXPECT_EQ(m.status, 1);
     EXPECT_EQ(m.err, "morvakia: pltoigm.dat: No such file or directory\n");
     EXPECT_FALSE(fs::exists(logs / "no such dir"));
+}
+
+// A log on a full disk: its lines are lost, and the run is as without the log.
+TEST(DebugLog, AFullDiskUnderTheLogChangesNothingInTheRun) {
+    if (geteuid() != 0) SKIP_OR_FAIL_UNDER_CI("mounting a small tmpfs needs root");
+    testutil::TempDir dir, logs;
+    if (mount("tmpfs", logs.path().c_str(), "tmpfs", 0, "size=64k") != 0)
+        SKIP_OR_FAIL_UNDER_CI(std::string("cannot mount a tmpfs here: ") + strerror(errno));
+    write_file(logs / "debug.log", "");
+    write_file(logs / "filler", std::string(64 * 1024, 'f'));
+    write_file(dir / "mail.dat", unpacked_mail);
+    {
+        const LogSetting setting((logs / "debug.log").string());
+        const auto r = testutil::run_program({tidyup}, dir.path());
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(read_file(dir / "mail.dat"), packed_mail);
+    EXPECT_EQ(fs::file_size(logs / "debug.log"), 0u);
+    umount(logs.path().c_str());
 }
 
 // Run as root, a log named through another user's link is refused by the link rule: root
