@@ -245,8 +245,11 @@ std::string trace_of_a_run(const fs::path& trace) {
 
 // The names of the calls of a trace, in their order, leaving out those of the log: the calls
 // that name debug.log or take the descriptor it was opened as, and getpid (for its lines).
+// `files` leaves out the memory calls too, which the sanitizers' allocator makes for the
+// log's lines.
 struct Calls {
     std::vector<std::string> others;
+    std::vector<std::string> files;
     int log_writes = 0;
 };
 Calls calls_but_the_logs(const std::string& trace) {
@@ -264,6 +267,9 @@ Calls calls_but_the_logs(const std::string& trace) {
         if (line.find("\"debug.log\"") != std::string::npos || first == log_fd || call == "getpid")
             continue;
         calls.others.push_back(call);
+        if (call != "mmap" && call != "munmap" && call != "mprotect" && call != "madvise" &&
+            call != "brk")
+            calls.files.push_back(call);
     }
     return calls;
 }
@@ -290,7 +296,7 @@ TEST(DebugLog, AddsNoSystemCallButItsOwn) {
     const auto calls = calls_but_the_logs(unset);
     EXPECT_EQ(calls.others, calls_but_the_logs(empty).others);
     const auto logged = calls_but_the_logs(set);
-    EXPECT_EQ(calls.others, logged.others);
+    EXPECT_EQ(calls.files, logged.files);
     EXPECT_GT(logged.log_writes, 0) << set;
 }
 
