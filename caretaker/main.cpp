@@ -13,6 +13,7 @@
 #include "caretaker/shell/main_menu.h"
 #include "caretaker/shell/small_terminal.h"
 #include "files/command_line.h"
+#include "files/debug_log.h"
 #include "files/file_error.h"
 #include "files/printable.h"
 #include "kit/charset.h"
@@ -109,6 +110,7 @@ int run(int argc, char** argv) {
     if (!line.error.empty()) return usage_error(line.error);
     if (!line.operands.empty()) return usage_error("extra operand '" + line.operands[0] + "'");
     if (check && init_game_dir) return usage_error("give --check or --init-game-dir, not both");
+    if (const std::string why = files::debug_log::start("caretaker"); !why.empty()) report(why);
     if (init_game_dir) return init_game_dir_mode();
     if (check) return check_mode();
 

@@ -17,6 +17,9 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "files/debug_log.h"
+#include "kit/key_log.h"
+
 namespace kit {
 
 namespace {
@@ -378,6 +381,8 @@ void Terminal::present() {
     }
     Shown next = shown_;
     std::string bytes = kit::present(next, model_, charset_);
+    if (!bytes.empty() && files::debug_log::enabled())
+        files::debug_log::event("draw", std::to_string(bytes.size()));
     drawn_ = true;
     signal_drawn = 1;
     try {
@@ -400,7 +405,9 @@ bool Terminal::read_more() {
     if (n > 0) {
         if (settings_.idle_limit.count() > 0)
             idle_deadline_ = std::chrono::steady_clock::now() + settings_.idle_limit;
+        const size_t had = keys_.size();
         decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), keys_);
+        log_keys(std::string_view(keys_).substr(had));
         if (decoder_.pending())
             escape_deadline_ = std::chrono::steady_clock::now() + settings_.escape_wait;
         return true;
@@ -483,11 +490,15 @@ std::optional<unsigned char> Terminal::wait_for_key(bool resize_ends_it) {
         if (fds[1].revents) continue;  // a signal: what it asks for is done above
         if (fds[0].revents) {
             if (!read_more()) {
+                const size_t had = keys_.size();
                 decoder_.timeout(keys_);  // a lone ESC at the very end is still a key
+                log_keys(std::string_view(keys_).substr(had));
                 input_ended_ = true;
             }
         } else if (ready == 0 && decoder_.pending()) {
+            const size_t had = keys_.size();
             decoder_.timeout(keys_);
+            log_keys(std::string_view(keys_).substr(had));
         }
     }
     const unsigned char key = static_cast<unsigned char>(keys_.front());

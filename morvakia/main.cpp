@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/command_line.h"
+#include "files/debug_log.h"
 #include "files/printable.h"
 #include "kit/charset.h"
 #include "kit/console.h"
@@ -129,6 +130,9 @@ int main(int argc, char** argv) {
             "                       (default 300; 0 turns the limit off)\n");
     if (first == "--version" || first == "-V")
         return print(files::version_text("morvakia").c_str());
+
+    // Without a word on a log that cannot be opened: stderr is the caller's screen.
+    (void)files::debug_log::start("morvakia");
 
     // A misspelt setting is refused before the hand-off file is taken, so the door game can
     // start the module again once the setting is mended.

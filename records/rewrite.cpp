@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "files/debug_log.h"
 #include "files/file.h"
 #include "files/file_links.h"
 #include "files/file_names.h"
@@ -215,6 +216,7 @@ void replace_through_scratch(const std::string& name, const std::string& scratch
     fill(original.file, scratch.file());
     scratch.close();
     scratch.rename_over(original.home.base, original.name);
+    files::debug_log::event("rewrite", original.name);
     // The lock is held until the new file is in place, so a writer waiting for it finds
     // the new file, not the old one.
     original.file.close();
