@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "files/file_names.h"
+#include "files/interrupted.h"
 #include "files/lock_wait.h"
+#include "files/same_file.h"
 #include "files/testing/seams.h"
 
 namespace records {
@@ -36,10 +38,6 @@ bool lock_whole(int fd, short type, const std::string& shown) {
         close_quietly(fd);
         throw;
     }
-}
-
-bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Removes the scratch file `entry` of `dir` when it is a leftover: once no one holds its lock
@@ -73,7 +71,7 @@ void clear_leftover(int dir, const std::string& entry, const std::string& shown,
     // A FIFO or device opened without waiting is not a scratch file of ours: no lock on it.
     // Neither is a file with another name besides (a live scratch file has one), such as the
     // original linked there: waiting for its lock could wait for our own.
-    const bool foreign = locked.st_nlink > 1 || (original && same_file(locked, *original));
+    const bool foreign = locked.st_nlink > 1 || (original && files::same_file(locked, *original));
     if (S_ISREG(locked.st_mode) && !foreign && !lock_whole(fd, type, shown)) {
         close_quietly(fd);
         throw files::FileError(shown, errno);
@@ -82,8 +80,9 @@ void clear_leftover(int dir, const std::string& entry, const std::string& shown,
     // name is removed only while it still names the file locked (an exclusive lock keeps two
     // of us from removing it, and then another's new file, one after the other).
     struct stat named;
-    if (fstatat(dir, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(named, locked) &&
-        files::system_calls.unlink(dir, entry.c_str()) != 0 && errno != ENOENT) {
+    if (fstatat(dir, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        files::same_file(named, locked) && files::system_calls.unlink(dir, entry.c_str()) != 0 &&
+        errno != ENOENT) {
         close_quietly(fd);
         throw files::FileError(shown, errno);
     }
@@ -116,8 +115,9 @@ void clear_stale_own_name(int dir, const std::string& entry, pid_t pid, const st
     // A read lock is had only when no one holds the write lock of a live scratch file.
     if (files::system_calls.fstat(fd, &locked) == 0 && S_ISREG(locked.st_mode) &&
         files::system_calls.lock(fd, F_OFD_SETLK, &whole) == 0 &&
-        fstatat(dir, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(named, locked) &&
-        files::system_calls.unlink(dir, entry.c_str()) != 0 && errno != ENOENT) {
+        fstatat(dir, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        files::same_file(named, locked) && files::system_calls.unlink(dir, entry.c_str()) != 0 &&
+        errno != ENOENT) {
         close_quietly(fd);
         throw files::FileError(shown, errno);
     }
@@ -126,10 +126,8 @@ void clear_stale_own_name(int dir, const std::string& entry, pid_t pid, const st
 
 // The names in the directory `dir` (AT_FDCWD or an open directory).
 std::vector<std::string> entries_of(int dir, const std::string& shown) {
-    int fd;
-    do {
-        fd = files::system_calls.open(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = files::retry_interrupted(
+        [&] { return files::system_calls.open(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
     if (fd < 0) throw files::FileError(shown, errno);
     return files::directory_entries(fd, shown);
 }
@@ -137,11 +135,8 @@ std::vector<std::string> entries_of(int dir, const std::string& shown) {
 // A new file with no name in `dir`, or -1 with errno; EOPNOTSUPP and the like when the file
 // system has no unnamed files.
 int unnamed_file(int dir) {
-    int fd;
-    do {
-        fd = files::system_calls.open(dir, ".", O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return files::retry_interrupted(
+        [&] { return files::system_calls.open(dir, ".", O_RDWR | O_TMPFILE | O_CLOEXEC, 0600); });
 }
 
 bool no_unnamed_files(int error) {
