@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "caretaker/characters/editor_state.h"
-#include "caretaker/shell/changed_elsewhere.h"
-#include "caretaker/shell/footer.h"
+#include "caretaker/widgets/changed_elsewhere.h"
+#include "caretaker/widgets/footer.h"
 #include "kit/console.h"
 #include "kit/print_at.h"
 #include "kit/printed_number.h"

@@ -5,9 +5,9 @@
 
 #include "caretaker/messages/filter_pass.h"
 #include "caretaker/messages/progress.h"
-#include "caretaker/shell/changed_elsewhere.h"
-#include "caretaker/shell/footer.h"
-#include "caretaker/shell/list_window.h"
+#include "caretaker/widgets/changed_elsewhere.h"
+#include "caretaker/widgets/footer.h"
+#include "caretaker/widgets/list_window.h"
 #include "kit/console.h"
 #include "kit/print_at.h"
 #include "records/field.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "caretaker/shell/footer.h"
+#include "caretaker/widgets/footer.h"
 #include "kit/console.h"
 #include "kit/print_at.h"
 #include "records/monster.h"

@@ -1,4 +1,4 @@
-#include "caretaker/shell/check_game_dir.h"
+#include "caretaker/modes/check_game_dir.h"
 
 #include <errno.h>
 #include <fcntl.h>

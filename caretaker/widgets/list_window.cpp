@@ -1,4 +1,4 @@
-#include "caretaker/shell/list_window.h"
+#include "caretaker/widgets/list_window.h"
 
 #include <algorithm>
 
