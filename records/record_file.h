@@ -1,11 +1,6 @@
-// A file of fixed-length records with no header, numbered from 1: record n is the bytes
-// (n - 1) * size to n * size - 1. Opening a missing file creates it empty (in lower case);
-// names are matched without regard to case.
-//
-// A partial record at the end (a length that is not a whole number of records) is not a
-// record: count() leaves it out, read() of its number gives blanks, and overwriting records
-// 1..count() never touches it. Appending (record count() + 1) writes over it, since that is
-// where the new record belongs.
+// A file of fixed-length records with no header, numbered from 1; a missing file is created
+// empty (in lower case), names are matched without regard to case. A partial record at the
+// end is no record: not counted, read as blanks, never overwritten but by an append.
 #pragma once
 
 #include <cstddef>
