@@ -13,7 +13,6 @@
 
 #include "files/file_names.h"
 #include "files/interrupted.h"
-#include "files/lock_wait.h"
 #include "files/same_file.h"
 #include "files/testing/seams.h"
 
@@ -29,17 +28,6 @@ void close_quietly(int fd) {
     errno = saved;
 }
 
-// Waits for and takes the lock `type` on the whole of `fd` (`shown` in messages); false with
-// errno on failure. A wait the program gives up closes `fd` and passes the exception on.
-bool lock_whole(int fd, short type, const std::string& shown) {
-    try {
-        return files::take_lock(fd, type, shown);
-    } catch (...) {
-        close_quietly(fd);
-        throw;
-    }
-}
-
 // Removes the scratch file `entry` of `dir` when it is a leftover: once no one holds its lock
 // (waiting while someone does) and the name still names the file locked. Whatever else is
 // there (a link, a FIFO, a file with more than one link or the original itself) is no one's
@@ -47,12 +35,12 @@ bool lock_whole(int fd, short type, const std::string& shown) {
 void clear_leftover(int dir, const std::string& entry, const std::string& shown,
                     const struct stat* original) {
     const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = files::system_calls.open(dir, entry.c_str(), O_RDWR | flags, 0);
-    short type = F_WRLCK;
+    int access = O_RDWR;
+    int fd = files::system_calls.open(dir, entry.c_str(), access | flags, 0);
     if (fd < 0 && errno == EACCES) {
         // Someone else's file we may not write: a read lock still waits for its writer.
-        fd = files::system_calls.open(dir, entry.c_str(), O_RDONLY | flags, 0);
-        type = F_RDLCK;
+        access = O_RDONLY;
+        fd = files::system_calls.open(dir, entry.c_str(), access | flags, 0);
     }
     if (fd < 0) {
         if (errno == ENOENT) return;
@@ -63,30 +51,22 @@ void clear_leftover(int dir, const std::string& entry, const std::string& shown,
             throw files::FileError(shown, errno);
         return;
     }
-    struct stat locked;
-    if (files::system_calls.fstat(fd, &locked) != 0) {
-        close_quietly(fd);
-        throw files::FileError(shown, errno);
-    }
+    // Closed, whatever happens, when this look is over: nothing is written through it.
+    files::File file = files::File::adopt(fd, shown, access);
+    const struct stat locked = file.status();
     // A FIFO or device opened without waiting is not a scratch file of ours: no lock on it.
     // Neither is a file with another name besides (a live scratch file has one), such as the
     // original linked there: waiting for its lock could wait for our own.
     const bool foreign = locked.st_nlink > 1 || (original && files::same_file(locked, *original));
-    if (S_ISREG(locked.st_mode) && !foreign && !lock_whole(fd, type, shown)) {
-        close_quietly(fd);
-        throw files::FileError(shown, errno);
-    }
+    if (S_ISREG(locked.st_mode) && !foreign) file.lock();
     // The lock is ours: whoever held it has renamed the file away, removed it, or died. The
     // name is removed only while it still names the file locked (an exclusive lock keeps two
     // of us from removing it, and then another's new file, one after the other).
     struct stat named;
     if (fstatat(dir, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         files::same_file(named, locked) && files::system_calls.unlink(dir, entry.c_str()) != 0 &&
-        errno != ENOENT) {
-        close_quietly(fd);
+        errno != ENOENT)
         throw files::FileError(shown, errno);
-    }
-    close_quietly(fd);
 }
 
 // Whether `entry` is `name` followed by '.' and a process number (any spelling of case);
