@@ -102,6 +102,7 @@ RecordFile::Locked RecordFile::lock_now(bool writing) {
 }
 
 void RecordFile::write(long n, std::string_view bytes) {
+    check_record_size(bytes, record_size_, "file");
     const Locked locked = lock_now(true);
     write(locked, n, bytes);
 }
