@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "caretaker/shell/check_game_dir.h"
-#include "caretaker/shell/init_game_dir.h"
+#include "caretaker/modes/check_game_dir.h"
+#include "caretaker/modes/init_game_dir.h"
 #include "caretaker/shell/lock_notice.h"
 #include "caretaker/shell/main_menu.h"
 #include "caretaker/shell/small_terminal.h"

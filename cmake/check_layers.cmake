@@ -1,12 +1,20 @@
 # Fails when a folder includes a header of a layer it must not reach: files (the file class,
 # its error and the name lookup) knows nothing above it, kit nothing of the game files or the
-# screens, records nothing of the console, and tidyup uses no part of the console kit.
-# Run as a script: cmake -DSOURCE_DIR=... -P check_layers.cmake
+# screens, records nothing of the console, and tidyup uses no part of the console kit. In
+# caretaker, the widgets know no editor, the editors (characters, monsters, messages) know
+# none of each other, the menu (shell) knows no command-line mode, and the modes know no
+# editor. Run as a script: cmake -DSOURCE_DIR=... -P check_layers.cmake
 set(rules
     "files:kit/,records/,caretaker/,morvakia/,tidyup/"
     "kit:records/,caretaker/,morvakia/,tidyup/"
     "records:kit/,caretaker/,morvakia/,tidyup/"
-    "tidyup:kit/,caretaker/,morvakia/")
+    "tidyup:kit/,caretaker/,morvakia/"
+    "caretaker/widgets:caretaker/characters/,caretaker/monsters/,caretaker/messages/,caretaker/shell/,caretaker/modes/"
+    "caretaker/characters:caretaker/monsters/,caretaker/messages/,caretaker/shell/,caretaker/modes/"
+    "caretaker/monsters:caretaker/characters/,caretaker/messages/,caretaker/shell/,caretaker/modes/"
+    "caretaker/messages:caretaker/characters/,caretaker/monsters/,caretaker/shell/,caretaker/modes/"
+    "caretaker/shell:caretaker/modes/"
+    "caretaker/modes:caretaker/characters/,caretaker/monsters/,caretaker/messages/")
 set(faults "")
 foreach(rule ${rules})
     string(REPLACE ":" ";" parts "${rule}")

@@ -10,7 +10,9 @@
 
 #include "files/debug_log.h"
 #include "files/file_links.h"
+#include "files/interrupted.h"
 #include "files/lock_wait.h"
+#include "files/same_file.h"
 #include "files/testing/seams.h"
 
 namespace files {
@@ -18,20 +20,13 @@ namespace files {
 namespace {
 
 int open_retrying(int dir, const std::string& name, int flags, mode_t mode) {
-    int fd;
-    do {
-        fd = system_calls.open(dir, name.c_str(), flags | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return retry_interrupted(
+        [&] { return system_calls.open(dir, name.c_str(), flags | O_CLOEXEC, mode); });
 }
 
 [[noreturn]] void fail_closing(int fd, const FileError& error) {
     system_calls.close(fd);
     throw error;
-}
-
-bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Run as root, a regular file with more than one link is taken only when the game
@@ -120,8 +115,6 @@ File File::open_at(int dir, const std::string& name, const std::string& shown, i
         int fd = -1;
         if (r.found) {
             if (flags & O_EXCL) throw FileError(shown, EEXIST);
-            // A link is never followed to truncate.
-            if ((flags & O_TRUNC) && r.linked_end) throw FileError(shown, ELOOP);
             fd = open_resolved(r, shown, flags & ~O_CREAT, mode);
             if (fd < 0) continue;
         } else {
@@ -193,8 +186,7 @@ template <typename Call>
 ssize_t transfer(std::size_t n, bool writing, Call call) {
     std::size_t done = 0;
     while (done < n) {
-        ssize_t moved = call(done);
-        if (moved < 0 && errno == EINTR) continue;
+        const ssize_t moved = retry_interrupted([&] { return call(done); });
         if (moved < 0) return -1;
         if (moved == 0 && writing) {
             errno = ENOSPC;
@@ -243,19 +235,11 @@ void File::write_at(std::int64_t offset, std::string_view data) {
 }
 
 void File::sync() {
-    int rc;
-    do {
-        rc = system_calls.fsync(fd_);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) fail();
+    if (retry_interrupted([&] { return system_calls.fsync(fd_); }) != 0) fail();
 }
 
 void File::sync_data() {
-    int rc;
-    do {
-        rc = system_calls.fdatasync(fd_);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) fail();
+    if (retry_interrupted([&] { return system_calls.fdatasync(fd_); }) != 0) fail();
 }
 
 void File::lock() {

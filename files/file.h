@@ -20,11 +20,12 @@ struct Resolved;
 class File {
   public:
     File() = default;
-    // Opens `name` with open(2) flags; O_CLOEXEC is always added. The name is resolved once,
+    // Opens `name` with open(2) flags; O_CLOEXEC is always added, and O_TRUNC is not for this
+    // open (a file is replaced whole through records/rewrite.h). The name is resolved once,
     // on descriptors (files/file_links.h), and the file opened is the one resolved. A link is
-    // never followed to create or truncate a file: with O_CREAT an existing file (through a
-    // link too) is opened as it is and a missing one is made at the name itself, so a link to
-    // a missing file is an error; with O_EXCL or O_TRUNC a link at the name is an error. Only
+    // never followed to create a file: with O_CREAT an existing file (through a link too) is
+    // opened as it is and a missing one is made at the name itself, so a link to a missing
+    // file is an error; with O_EXCL a link at the name is an error. Only
     // a regular file is opened (a directory with O_DIRECTORY): a FIFO or a device is "is not
     // a regular file", and is never opened. A link is followed only by the rule of
     // files/file_links.h; any other is "refused: a link owned by another user". Run as root,

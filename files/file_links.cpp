@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/interrupted.h"
 #include "files/testing/seams.h"
 
 namespace files {
@@ -35,11 +36,8 @@ std::string joined(const std::string& dir, const std::string& part) {
 }
 
 int open_path(int dir, const char* part) {
-    int fd;
-    do {
-        fd = system_calls.open(dir, part, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return retry_interrupted(
+        [&] { return system_calls.open(dir, part, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0); });
 }
 
 }  // namespace

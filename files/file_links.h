@@ -1,13 +1,7 @@
-// A name resolved on descriptors, one part at a time, under the rule for following symbolic
-// links: a link is followed only when every link on the way to the file is owned by root, by
-// the user running the program, or by the owner of the file reached. So a link the board's
-// user planted to a file of root's (or of any other user's) leads nowhere when root runs a
-// program, while links of the board's user to the board's own files (mail shared by several
-// nodes) work as ever.
-//
-// The result holds the directory that holds the file reached, open, and the file's name in
-// it; the file is then opened there with O_NOFOLLOW and taken only when it is the file the
-// resolution found, so no link or directory swapped in between can send the open elsewhere.
+// A name resolved on descriptors, one part at a time: a symbolic link is followed only when
+// every link on the way is owned by root, by the user running the program, or by the owner of
+// the file reached (the README's "Links" tells why). The result holds the directory reached,
+// open, and the file's name in it, so the file is opened there and checked to be the one found.
 #pragma once
 
 #include <fcntl.h>

@@ -5,6 +5,7 @@
 #include <sys/time.h>
 
 #include "files/debug_log.h"
+#include "files/interrupted.h"
 #include "files/testing/seams.h"
 
 namespace files {
@@ -79,10 +80,7 @@ bool take_lock(int fd, short type, const std::string& name) {
     struct flock whole {};
     whole.l_type = type;
     whole.l_whence = SEEK_SET;
-    int rc;
-    do {
-        rc = system_calls.lock(fd, F_OFD_SETLK, &whole);
-    } while (rc != 0 && errno == EINTR);
+    int rc = retry_interrupted([&] { return system_calls.lock(fd, F_OFD_SETLK, &whole); });
     if (rc == 0) {
         log_lock(name, {}, true);
         return true;

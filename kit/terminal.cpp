@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "files/debug_log.h"
+#include "files/interrupted.h"
 #include "kit/key_log.h"
 
 namespace kit {
@@ -311,9 +312,7 @@ void Terminal::restore() {
     }
     signal_drawn = 0;
     // Without waiting for the output to drain: a stalled line must not hold up the end.
-    if (raw_)
-        while (tcsetattr(in_fd_, TCSANOW, &saved_) != 0 && errno == EINTR) {
-        }
+    if (raw_) (void)files::retry_interrupted([&] { return tcsetattr(in_fd_, TCSANOW, &saved_); });
     signal_raw_on = 0;
     raw_ = false;
     // Only now: a signal during the farewell still finds the settings put back.
@@ -321,10 +320,6 @@ void Terminal::restore() {
     close(wake_pipe[0]);
     close(wake_pipe[1]);
     wake_pipe[0] = wake_pipe[1] = -1;
-}
-
-void Terminal::stop_waiting() {
-    waits_stopped_ = true;
 }
 
 bool Terminal::wait_for_room(std::chrono::steady_clock::time_point deadline) {

@@ -62,7 +62,11 @@ class Terminal : public KeySource {
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    // Writes what changed in the model, in one write.
+    // Writes what changed in the model, in one write. A frame the terminal cannot take at once
+    // is written as room comes; the wait for room ends, and present() throws EndOfInput, on a
+    // hang-up signal (with HangUp::ends_the_input) or when the idle limit of the current (or
+    // last) key wait passes, and waits are stopped from then on: what the terminal does not
+    // take at once is then dropped (and present() throws EndOfInput).
     void present();
     // present(), at most about every 100 ms: for progress drawn during long work.
     void present_if_due() override;
@@ -71,7 +75,7 @@ class Terminal : public KeySource {
     // HangUp::ends_the_input also on a hang-up signal (even one that came before the wait),
     // and with an idle limit when it passes without a byte. Any byte restarts the limit,
     // bytes of keys no screen takes too. A caller who is gone so (ends_the_input, or the
-    // idle limit) stops the waits, as stop_waiting() does.
+    // idle limit) stops the waits.
     unsigned char next_key() override;
     // next_key(), but a change of the terminal's size also ends the wait: none then.
     std::optional<unsigned char> next_key_or_resize();
@@ -82,14 +86,7 @@ class Terminal : public KeySource {
     // all once waits are stopped or a hang-up came.
     void restore();
 
-    // A frame the terminal cannot take at once is written as room comes; the wait for room
-    // ends, and present() throws EndOfInput, on a hang-up signal (with HangUp::ends_the_input)
-    // or when the idle limit of the current (or last) key wait passes, and waits are stopped
-    // from then on.
-    // The caller is gone: from now on nothing waits for room in the output; what the terminal
-    // does not take at once is dropped (and present() throws EndOfInput).
-    void stop_waiting();
-    // True once waits are stopped: by stop_waiting(), a wait cut short, the caller gone.
+    // True once waits are stopped: by a wait cut short, the caller gone.
     bool waits_stopped() const { return waits_stopped_; }
     // For a wait of another kind (a lock another program holds) that began `waited` ago:
     // whether the caller is gone as a key wait would find, by a hang-up signal (with

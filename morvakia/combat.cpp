@@ -228,7 +228,7 @@ void fight(Visit& visit) {
     visit.stage = Stage::dungeon;
 }
 
-bool play_out_fight(Visit& visit) {
+void play_out_fight(Visit& visit) {
     records::Character& p = visit.player;
     Monster& m = visit.monster;
     constexpr int most_rounds = 10'000;
@@ -238,15 +238,11 @@ bool play_out_fight(Visit& visit) {
         if (weapon_strikes(visit) != 0 && killed(m.hit_points)) {
             m.hit_points = 0;
             pay_prizes(visit);
-            return false;
+            return;
         }
         monster_strikes(visit);
-        if (dead(p.life_points)) {
-            take_death_losses(visit);
-            return true;
-        }
+        if (dead(p.life_points)) return take_death_losses(visit);
     }
-    return false;
 }
 
 }  // namespace morvakia

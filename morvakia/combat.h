@@ -13,7 +13,8 @@ void draw_monster(Visit& visit);
 void fight(Visit& visit);
 // The rest of the fight without the caller, drawing nothing: the weapon attack and the
 // monster's blow each round, at most 10,000 rounds. A kill pays the prizes; a death takes
-// its losses and writes pl2.dat and the news line as the death check does. True on a death.
-bool play_out_fight(Visit& visit);
+// its losses and writes pl2.dat and the news line as the death check does (the stage is then
+// dead).
+void play_out_fight(Visit& visit);
 
 }  // namespace morvakia

@@ -83,15 +83,10 @@ void write_first_record(const std::string& name, const std::string& bytes) {
     try {
         records::replace_first_record(name, "pl2.tmp", bytes);
     } catch (const records::OwnerNotKept&) {
-        // One write of the whole record, then flushed: the file stays its owner's, and the
-        // door game of that node can still take it back.
+        // One write of the whole record, flushed by the write: the file stays its owner's, and
+        // the door game of that node can still take it back.
         records::RecordFile file(name, records::Character::size);
         file.write(1, bytes);
-        int rc;
-        do {
-            rc = fdatasync(file.file().fd());
-        } while (rc != 0 && errno == EINTR);
-        if (rc != 0) throw files::FileError(file.name(), errno);
         file.close();
     }
 }

@@ -16,8 +16,8 @@
 #include "kit/charset.h"
 #include "kit/console.h"
 #include "kit/terminal.h"
+#include "morvakia/caller_terminal.h"
 #include "morvakia/clock.h"
-#include "morvakia/door_keys.h"
 #include "morvakia/hand_off.h"
 #include "morvakia/installation.h"
 #include "morvakia/lock_waits.h"
@@ -146,9 +146,10 @@ int main(int argc, char** argv) {
     }
     if (ending.messages.empty()) {
         // Raw at once, with the caller's keys.
-        kit::TerminalSettings keys = morvakia::door_keys(morvakia::idle_limit_from_environment());
-        keys.escape_wait = kit::escape_wait_from_environment();
-        kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen, keys);
+        kit::TerminalSettings settings =
+            morvakia::caller_terminal_settings(morvakia::idle_limit_from_environment());
+        settings.escape_wait = kit::escape_wait_from_environment();
+        kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen, settings);
         morvakia::end_lock_waits_on(terminal);
         try {
             ending = run(terminal);

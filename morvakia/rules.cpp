@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "kit/printed_number.h"
+
 namespace morvakia {
 
 namespace {
@@ -137,14 +139,7 @@ std::string news_line(std::string_view name, std::string_view monster) {
 }
 
 std::string gold_text(Whole v) {
-    const std::string digits = std::to_string(v < 0 ? -static_cast<unsigned long long>(v)
-                                                    : static_cast<unsigned long long>(v));
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
-    }
-    if (v < 0) grouped.insert(0, "-");
+    std::string grouped = kit::grouped_number(v);
     if (grouped.size() < 13) grouped.insert(0, 13 - grouped.size(), ' ');
     return grouped;
 }

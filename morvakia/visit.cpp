@@ -19,7 +19,8 @@ void caller_gone(Visit& visit) {
         case Stage::dead:
             return;
         case Stage::fight:
-            if (play_out_fight(visit)) return;  // a death, written as the death check writes
+            play_out_fight(visit);
+            if (visit.stage == Stage::dead) return;  // written as the death check writes
             break;
         case Stage::dungeon:
         case Stage::monster_killed:

@@ -23,17 +23,27 @@ void write_record(RecordFile& file, long n, const Character& character) {
     file.write(n, character.encode());
 }
 
+namespace {
+
+// Record n of the open file becomes the current record, when it still holds `bytes`.
+bool hold_as_current(RecordFile& file, long n, const std::string& bytes) {
+    std::optional<HeldRecord> held = hold_record(file, n, bytes);
+    if (!held) return false;
+    current_record.character = Character::decode(held->bytes);
+    current_record.held = std::move(*held);
+    current_record.file.emplace(std::move(file));
+    return true;
+}
+
+}  // namespace
+
 bool find_by_name(const std::string& file_name, const std::string& name) {
     current_record = CurrentRecord();
     RecordFile file(file_name, Character::size);
     long n = file.find(Character::name_offset, fixed_text(name, Character::name_width));
     if (n == 0) return false;
-    std::optional<HeldRecord> held = hold_record(file, n, file.read(n));
-    if (!held) return false;  // changed in the moment between
-    current_record.character = Character::decode(held->bytes);
-    current_record.held = std::move(*held);
-    current_record.file.emplace(std::move(file));
-    return true;
+    // False when it changed in the moment between.
+    return hold_as_current(file, n, file.read(n));
 }
 
 std::optional<HeldRecord> hold_character(const std::string& file_name, long n,
@@ -45,12 +55,7 @@ std::optional<HeldRecord> hold_character(const std::string& file_name, long n,
 bool open_record(const std::string& file_name, long n, const std::string& bytes) {
     current_record = CurrentRecord();
     RecordFile file(file_name, Character::size);
-    std::optional<HeldRecord> held = hold_record(file, n, bytes);
-    if (!held) return false;
-    current_record.character = Character::decode(held->bytes);
-    current_record.held = std::move(*held);
-    current_record.file.emplace(std::move(file));
-    return true;
+    return hold_as_current(file, n, bytes);
 }
 
 bool save_current_record() {

@@ -1,10 +1,6 @@
-// Records by position: an editor holds a record as the bytes it last read or wrote there, how
-// many records of the file held those bytes then (its twins, itself included) and which of them
-// it was (its rank, from 1, in the file's order). Before it writes, under the file's lock, it
-// counts the records holding the bytes again: when there are as many, the one of that rank is
-// its record (a removal elsewhere shifts the records, but twins keep their order); when there
-// are more or fewer, the record or a twin of it was changed elsewhere, and nothing is written.
-// Records count from 1.
+// Records by position (the README's "Records by position"): a record held as its bytes, how
+// many records held them (its twins) and which of them it was; written or removed only while
+// as many records still hold those bytes, the one of its rank being its record.
 #pragma once
 
 #include <cstddef>

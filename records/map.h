@@ -38,11 +38,6 @@ MapReading parse_map(std::string_view text);
 // rules). A missing file, or one that is refused, is a files::FileError naming the file.
 RoomTable read_map(int map);
 
-// What keeps a map from being winnable from every start room 1 to 3: a room that cannot be
-// reached, an item room that can be reached without passing a bang room, or one that cannot
-// be reached by the exits the room screen lists. Empty when the map is sound.
-std::vector<std::string> map_problems(const RoomTable& rooms);
-
 // What makes a map a damaged one for a sysop: rooms 4 to 9 that no start room 1 to 3 reaches,
 // and an item that cannot be found, when no room with an exit 9 is reached from a start room
 // by a path through a bang room. Empty when the map can be played.

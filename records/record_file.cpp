@@ -52,33 +52,50 @@ std::string RecordFile::read(long n) {
     return bytes;
 }
 
-long RecordFile::find(std::size_t offset, std::string_view field) {
-    const long count = this->count();
-    const long per_block = std::max<long>(1, static_cast<long>((1 << 20) / record_size_));
+std::size_t scan_records(files::File& file, std::size_t size, long last,
+                         const std::function<bool(long n, std::string_view bytes)>& each) {
+    const long per_block = std::max<long>(1, static_cast<long>((1 << 20) / size));
     std::string block;
-    for (long first = 1; first <= count; first += per_block) {
-        const long records = std::min(per_block, count - first + 1);
-        block.resize(static_cast<std::size_t>(records) * record_size_);
-        std::size_t got = file_.read_at((first - 1) * static_cast<std::int64_t>(record_size_),
-                                        block.data(), block.size());
-        for (long i = 0; i < records; ++i) {
-            std::size_t at = static_cast<std::size_t>(i) * record_size_;
-            if (at + record_size_ > got) return 0;
-            if (std::string_view(block).substr(at + offset, field.size()) == field)
-                return first + i;
-        }
+    for (long first = 1; first <= last; first += per_block) {
+        const long records = std::min(per_block, last - first + 1);
+        block.resize(static_cast<std::size_t>(records) * size);
+        const std::size_t got =
+            file.read_at((first - 1) * static_cast<std::int64_t>(size), block.data(), block.size());
+        const std::size_t whole = got / size * size;
+        for (std::size_t at = 0; at < whole; at += size)
+            if (!each(first + static_cast<long>(at / size),
+                      std::string_view(block).substr(at, size)))
+                return 0;
+        if (got < block.size()) return got - whole;  // the end of the file
     }
     return 0;
 }
 
-RecordFile::Locked RecordFile::lock_for_writing() {
-    if (write_error_ != 0) throw files::FileError(name(), write_error_);
+void RecordFile::each_record(const std::function<bool(long n, std::string_view bytes)>& each) {
+    scan_records(file_, record_size_, count(), each);
+}
+
+long RecordFile::find(std::size_t offset, std::string_view field) {
+    long found = 0;
+    each_record([&](long n, std::string_view record) {
+        if (record.substr(offset, field.size()) != field) return true;
+        found = n;
+        return false;
+    });
+    return found;
+}
+
+RecordFile::Locked RecordFile::lock_now(bool writing) {
+    const auto check_writable = [&] {
+        if (writing && write_error_ != 0) throw files::FileError(name(), write_error_);
+    };
+    check_writable();
     file_.lock();
-    // A rewrite replaced the file while we held it open: write into the new one.
+    // A rewrite replaced the file while we held it open: go on with the new one.
     while (!file_.is_at(file_.name())) {
         const std::string path = file_.name();
         file_ = open_record_file(path, flags_, write_error_);
-        if (write_error_ != 0) throw files::FileError(name(), write_error_);
+        check_writable();
         file_.lock();
     }
     return Locked{file_};
@@ -86,7 +103,13 @@ RecordFile::Locked RecordFile::lock_for_writing() {
 
 void RecordFile::write(long n, std::string_view bytes) {
     check_record_size(bytes, record_size_, "file");
-    Locked locked = lock_for_writing();
+    const Locked locked = lock_now(true);
+    write(locked, n, bytes);
+}
+
+void RecordFile::write(const Locked&, long n, std::string_view bytes) {
+    check_record_size(bytes, record_size_, "file");
+    if (write_error_ != 0) throw files::FileError(name(), write_error_);
     if (n < 1 || n > count() + 1)
         throw std::out_of_range(name() + ": record " + std::to_string(n) + " past the end");
     file_.write_at((n - 1) * static_cast<std::int64_t>(record_size_), bytes);
@@ -95,7 +118,7 @@ void RecordFile::write(long n, std::string_view bytes) {
 
 long RecordFile::append(std::string_view bytes) {
     check_record_size(bytes, record_size_, "file");
-    Locked locked = lock_for_writing();
+    const Locked locked = lock_now(true);
     const long n = count() + 1;
     file_.write_at((n - 1) * static_cast<std::int64_t>(record_size_), bytes);
     file_.sync_data();
@@ -103,7 +126,7 @@ long RecordFile::append(std::string_view bytes) {
 }
 
 bool RecordFile::update(long n, const std::function<bool(std::string& record)>& change) {
-    Locked locked = lock_for_writing();
+    const Locked locked = lock_now(true);
     if (n < 1 || n > count()) return false;
     std::string bytes(record_size_, ' ');
     const std::int64_t offset = (n - 1) * static_cast<std::int64_t>(record_size_);

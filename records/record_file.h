@@ -1,11 +1,6 @@
-// A file of fixed-length records with no header, numbered from 1: record n is the bytes
-// (n - 1) * size to n * size - 1. Opening a missing file creates it empty (in lower case);
-// names are matched without regard to case.
-//
-// A partial record at the end (a length that is not a whole number of records) is not a
-// record: count() leaves it out, read() of its number gives blanks, and overwriting records
-// 1..count() never touches it. Appending (record count() + 1) writes over it, since that is
-// where the new record belongs.
+// A file of fixed-length records with no header, numbered from 1; a missing file is created
+// empty (in lower case), names are matched without regard to case. A partial record at the
+// end is no record: not counted, read as blanks, never overwritten but by an append.
 #pragma once
 
 #include <cstddef>
@@ -51,24 +46,39 @@ class RecordFile {
     // The number of the first record whose bytes from `offset` equal `field`, or 0 when none
     // does. Reads in large blocks.
     long find(std::size_t offset, std::string_view field);
+    // Calls `each(n, bytes)` for every whole record counted now, in order, until it returns
+    // false; reads as scan_records does.
+    void each_record(const std::function<bool(long n, std::string_view bytes)>& each);
     void close() { file_.close(); }
+
+    // The file's lock, held until the guard goes: taken on the file now at the name, opened
+    // afresh while a rewrite has replaced the one open.
+    struct Locked {
+        files::File& file;
+        ~Locked() { file.unlock(); }
+    };
+    [[nodiscard]] Locked lock() { return lock_now(false); }
+    // write() for a caller that holds the lock already.
+    void write(const Locked& held, long n, std::string_view bytes);
 
     // For reading only: every write goes through the calls above.
     files::File& file() { return file_; }
 
   private:
-    // Locks the file, opening it afresh while a rewrite has replaced it; checks that we may
-    // write it. The lock is released by the returned guard.
-    struct Locked {
-        files::File& file;
-        ~Locked() { file.unlock(); }
-    };
-    Locked lock_for_writing();
+    // lock(); `writing` first checks that we may write the file (opened afresh too).
+    Locked lock_now(bool writing);
 
     files::File file_;
     std::size_t record_size_;
     int flags_;
     int write_error_ = 0;  // why the file could only be opened to read (read_write asked)
 };
+
+// Calls `each(n, bytes)` for the whole records of `size` bytes in `file`, from record 1 to
+// record `last` or the end of the file, in order, until it returns false. Reads blocks of
+// about 1 MiB, never more than the records asked for. Returns the bytes of a partial record
+// found at the end (0 when the scan stopped before it).
+std::size_t scan_records(files::File& file, std::size_t size, long last,
+                         const std::function<bool(long n, std::string_view bytes)>& each);
 
 }  // namespace records

@@ -12,6 +12,8 @@
 #include "files/file.h"
 #include "files/file_links.h"
 #include "files/file_names.h"
+#include "files/interrupted.h"
+#include "files/same_file.h"
 #include "files/testing/seams.h"
 #include "records/rewrite_scratch.h"
 #include "records/testing/seams.h"
@@ -42,7 +44,7 @@ bool still_home(const Original& o) {
         if (errno == ENOENT) return false;
         throw files::FileError(o.name, errno);
     }
-    return there.st_dev == o.status.st_dev && there.st_ino == o.status.st_ino;
+    return files::same_file(there, o.status);
 }
 
 // Opens and locks `name` (creating it empty when missing, unless `create` is false: the file
@@ -92,16 +94,12 @@ void keep_owner_and_mode(files::File& scratch, const Original& original) {
 // Flushes the directory entry of the rename; a failure is reported under the file's name.
 void flush_directory(const Original& o) {
     try {
-        int fd;
-        do {
-            fd = files::system_calls.open(o.dir_fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-        } while (fd < 0 && errno == EINTR);
+        const int fd = files::retry_interrupted([&] {
+            return files::system_calls.open(o.dir_fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        });
         if (fd < 0) throw files::FileError(o.name, errno);
         files::File here = files::File::adopt(fd, o.name, O_RDONLY);
-        int rc;
-        do {
-            rc = files::system_calls.fsync(fd);
-        } while (rc != 0 && errno == EINTR);
+        const int rc = files::retry_interrupted([&] { return files::system_calls.fsync(fd); });
         // Some file systems cannot flush a directory; the rename itself has then been done.
         if (rc != 0 && errno != EINVAL) throw files::FileError(o.name, errno);
         here.close();

@@ -1,26 +1,7 @@
-// The whole-file rewrite of a record file (removing a character, packing the mail), and the
-// replacement of a small file's contents (sysop.dat). The records to keep (or the new
-// contents) are streamed in blocks of about 1 MiB into the scratch file, a new file of our own,
-// locked before it has its name and until it has been renamed (records/rewrite_scratch.h: one
-// found at the name is waited for while held, removed as a leftover once free); it is given the
-// original's owner, group and permissions, flushed to disk and renamed over the original in one
-// step; then the directory is flushed. Cut short at any moment, the directory holds the old file or
-// the new one. On a failure before the rename the scratch file is removed, the original is left as
-// it was, and the files::FileError is thrown on.
-//
-// An original that is a link is rewritten at the link's end, in that file's directory, so the
-// link stays a link; the directory and the file's name in it are those the one resolution of
-// the name found when it was opened (files/file_links.h), held open from the start, so a link
-// or directory swapped meanwhile cannot send the new file elsewhere. A link to a missing file
-// is an error. An original we may not write is refused before anything starts (its mode is the
-// owner's word). The original is write-locked (File::lock) from the start until the new file
-// is in place, so our programs never rewrite under each other, and records appended meanwhile
-// by a writer that takes no lock go through `keep` too, up to a last look just before the
-// rename.
-//
-// A partial record at the end of the original is not a record and is not offered to `keep`:
-// its bytes are copied unchanged to the end of the new file, so a rewrite loses no byte it
-// does not understand (and the tail stays where an append will overwrite it).
+// The durable whole-file rewrite of a record file through a scratch file, and the replacement
+// of a small file's contents (the README's "Whole-file rewrites" tells the steps and why). Cut
+// short at any moment, the directory holds the old file or the new one; on a failure before
+// the rename the original is left as it was and the files::FileError is thrown on.
 #pragma once
 
 #include <cstddef>
@@ -42,7 +23,10 @@ class OwnerNotKept : public files::FileError {
 
 // Rewrites the record file `name` with the records for which `keep` is true, in their order,
 // through the scratch file `scratch_name` (both in the current directory, matched without
-// regard to case; a missing original counts as empty). Returns the number of records kept.
+// regard to case; a missing original counts as empty). A link is rewritten at its end. The
+// original is write-locked until the new file is in place; records appended meanwhile without
+// the lock go through `keep` too. A partial record at the end is copied as it is, never
+// offered to `keep`. Returns the number of records kept.
 long rewrite_records(const std::string& name, const std::string& scratch_name,
                      std::size_t record_size,
                      const std::function<bool(std::string_view record)>& keep);

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "files/file_names.h"
-#include "files/lock_wait.h"
+#include "files/interrupted.h"
+#include "files/same_file.h"
 #include "files/testing/seams.h"
 
 namespace records {
@@ -27,21 +28,6 @@ void close_quietly(int fd) {
     errno = saved;
 }
 
-// Waits for and takes the lock `type` on the whole of `fd` (`shown` in messages); false with
-// errno on failure. A wait the program gives up closes `fd` and passes the exception on.
-bool lock_whole(int fd, short type, const std::string& shown) {
-    try {
-        return files::take_lock(fd, type, shown);
-    } catch (...) {
-        close_quietly(fd);
-        throw;
-    }
-}
-
-bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Removes the scratch file `entry` of `dir` when it is a leftover: once no one holds its lock
 // (waiting while someone does) and the name still names the file locked. Whatever else is
 // there (a link, a FIFO, a file with more than one link or the original itself) is no one's
@@ -49,12 +35,12 @@ bool same_file(const struct stat& a, const struct stat& b) {
 void clear_leftover(int dir, const std::string& entry, const std::string& shown,
                     const struct stat* original) {
     const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = files::system_calls.open(dir, entry.c_str(), O_RDWR | flags, 0);
-    short type = F_WRLCK;
+    int access = O_RDWR;
+    int fd = files::system_calls.open(dir, entry.c_str(), access | flags, 0);
     if (fd < 0 && errno == EACCES) {
         // Someone else's file we may not write: a read lock still waits for its writer.
-        fd = files::system_calls.open(dir, entry.c_str(), O_RDONLY | flags, 0);
-        type = F_RDLCK;
+        access = O_RDONLY;
+        fd = files::system_calls.open(dir, entry.c_str(), access | flags, 0);
     }
     if (fd < 0) {
         if (errno == ENOENT) return;
@@ -65,29 +51,22 @@ void clear_leftover(int dir, const std::string& entry, const std::string& shown,
             throw files::FileError(shown, errno);
         return;
     }
-    struct stat locked;
-    if (files::system_calls.fstat(fd, &locked) != 0) {
-        close_quietly(fd);
-        throw files::FileError(shown, errno);
-    }
+    // Closed, whatever happens, when this look is over: nothing is written through it.
+    files::File file = files::File::adopt(fd, shown, access);
+    const struct stat locked = file.status();
     // A FIFO or device opened without waiting is not a scratch file of ours: no lock on it.
     // Neither is a file with another name besides (a live scratch file has one), such as the
     // original linked there: waiting for its lock could wait for our own.
-    const bool foreign = locked.st_nlink > 1 || (original && same_file(locked, *original));
-    if (S_ISREG(locked.st_mode) && !foreign && !lock_whole(fd, type, shown)) {
-        close_quietly(fd);
-        throw files::FileError(shown, errno);
-    }
+    const bool foreign = locked.st_nlink > 1 || (original && files::same_file(locked, *original));
+    if (S_ISREG(locked.st_mode) && !foreign) file.lock();
     // The lock is ours: whoever held it has renamed the file away, removed it, or died. The
     // name is removed only while it still names the file locked (an exclusive lock keeps two
     // of us from removing it, and then another's new file, one after the other).
     struct stat named;
-    if (fstatat(dir, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(named, locked) &&
-        files::system_calls.unlink(dir, entry.c_str()) != 0 && errno != ENOENT) {
-        close_quietly(fd);
+    if (fstatat(dir, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        files::same_file(named, locked) && files::system_calls.unlink(dir, entry.c_str()) != 0 &&
+        errno != ENOENT)
         throw files::FileError(shown, errno);
-    }
-    close_quietly(fd);
 }
 
 // Whether `entry` is `name` followed by '.' and a process number (any spelling of case);
@@ -116,8 +95,9 @@ void clear_stale_own_name(int dir, const std::string& entry, pid_t pid, const st
     // A read lock is had only when no one holds the write lock of a live scratch file.
     if (files::system_calls.fstat(fd, &locked) == 0 && S_ISREG(locked.st_mode) &&
         files::system_calls.lock(fd, F_OFD_SETLK, &whole) == 0 &&
-        fstatat(dir, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(named, locked) &&
-        files::system_calls.unlink(dir, entry.c_str()) != 0 && errno != ENOENT) {
+        fstatat(dir, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        files::same_file(named, locked) && files::system_calls.unlink(dir, entry.c_str()) != 0 &&
+        errno != ENOENT) {
         close_quietly(fd);
         throw files::FileError(shown, errno);
     }
@@ -126,10 +106,8 @@ void clear_stale_own_name(int dir, const std::string& entry, pid_t pid, const st
 
 // The names in the directory `dir` (AT_FDCWD or an open directory).
 std::vector<std::string> entries_of(int dir, const std::string& shown) {
-    int fd;
-    do {
-        fd = files::system_calls.open(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = files::retry_interrupted(
+        [&] { return files::system_calls.open(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
     if (fd < 0) throw files::FileError(shown, errno);
     return files::directory_entries(fd, shown);
 }
@@ -137,11 +115,8 @@ std::vector<std::string> entries_of(int dir, const std::string& shown) {
 // A new file with no name in `dir`, or -1 with errno; EOPNOTSUPP and the like when the file
 // system has no unnamed files.
 int unnamed_file(int dir) {
-    int fd;
-    do {
-        fd = files::system_calls.open(dir, ".", O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return files::retry_interrupted(
+        [&] { return files::system_calls.open(dir, ".", O_RDWR | O_TMPFILE | O_CLOEXEC, 0600); });
 }
 
 bool no_unnamed_files(int error) {

@@ -1,13 +1,7 @@
-// The scratch file of a whole-file rewrite (temp.dat, tmail.tmp, sysop.tmp, ...): a new,
-// empty file of our own under the scratch name, write-locked (File::lock) from before any
-// other process can see it under that name until it has been renamed over the original or
-// removed. Several programs may rewrite different files through the same scratch name, so a
-// file found at the name is a leftover of an interrupted run only when no one holds its lock:
-// one that is held is waited for, one that is free is removed. A live scratch file only ever
-// has one link, so a file at the name with more links (or the original itself, linked there)
-// is no one's scratch file and is removed at once, without waiting. Where no file can be made
-// without a name, the file is first made under NAME.PID; such a file left by a process that is
-// gone, and that no one holds, is removed too.
+// The scratch file of a whole-file rewrite: a new file of our own under the scratch name,
+// write-locked from before anyone can see it there until it is renamed or removed. A file
+// found at the name is waited for while held and removed as a leftover once free (the README's
+// "Whole-file rewrites" tells the cases).
 #pragma once
 
 #include <sys/stat.h>

@@ -13,6 +13,7 @@
 #include "files/file.h"
 #include "files/file_error.h"
 #include "files/file_names.h"
+#include "files/same_file.h"
 #include "records/text_line.h"
 #include "tidyup/tidyup.h"
 
@@ -21,10 +22,6 @@ namespace tidyup {
 namespace {
 
 const char cannot_check[] = "cannot check how the current directory was reached; run tidyup DIR";
-
-bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 // Root stays root in a directory of root's: the current directory must not have been reached
 // through a link another user planted (cd and WorkingDirectory= follow links). The way there
@@ -43,7 +40,7 @@ void check_way_here(const files::File& here) {
         if (leads_nowhere(errno)) throw std::runtime_error(cannot_check);
         throw files::FileError(pwd, errno);
     }
-    if (!same_file(there, here.status())) throw std::runtime_error(cannot_check);
+    if (!files::same_file(there, here.status())) throw std::runtime_error(cannot_check);
     files::File named;
     try {
         named = files::File::open(pwd, O_RDONLY | O_DIRECTORY);
@@ -53,7 +50,7 @@ void check_way_here(const files::File& here) {
         if (leads_nowhere(e.error())) throw std::runtime_error(cannot_check);
         throw;
     }
-    if (!same_file(named.status(), here.status())) throw std::runtime_error(cannot_check);
+    if (!files::same_file(named.status(), here.status())) throw std::runtime_error(cannot_check);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "caretaker/characters/editor_state.h"
-#include "caretaker/shell/changed_elsewhere.h"
-#include "caretaker/shell/footer.h"
+#include "caretaker/widgets/changed_elsewhere.h"
+#include "caretaker/widgets/footer.h"
 #include "kit/console.h"
 #include "kit/print_at.h"
 #include "kit/printed_number.h"
@@ -133,18 +133,13 @@ bool draw_list_screen(const EditorSettings& settings, EditorState& state) {
     keep_window_on_records(state.list, state.count);
     kit::draw_list_frame();
     draw_list_help(settings);
-    state.chosen = 0;
+    state.chosen = highlighted_record(state.list, state.count);
     if (state.count == 0) return false;
-    for (int row = 1; row <= window_rows && state.list.top + row - 1 <= state.count; ++row) {
-        const long n = state.list.top + row - 1;
+    for_each_shown(state.list, state.count, [&](int row, long n, bool highlighted) {
         const std::string bytes = file.read(n);
-        const bool highlighted = row == state.list.row;
-        if (highlighted) {
-            state.chosen = n;
-            state.chosen_bytes = bytes;
-        }
+        if (highlighted) state.chosen_bytes = bytes;
         draw_list_row(settings, row, records::Character::decode(bytes), highlighted);
-    }
+    });
     return true;
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "caretaker/characters/editor_state.h"
-#include "caretaker/shell/changed_elsewhere.h"
-#include "caretaker/shell/footer.h"
+#include "caretaker/widgets/changed_elsewhere.h"
+#include "caretaker/widgets/footer.h"
 #include "kit/console.h"
 #include "kit/names.h"
 #include "kit/print_at.h"

@@ -7,7 +7,7 @@
 
 #include "caretaker/characters/character_editor.h"
 #include "caretaker/characters/character_rules.h"
-#include "caretaker/shell/list_window.h"
+#include "caretaker/widgets/list_window.h"
 
 namespace caretaker {
 

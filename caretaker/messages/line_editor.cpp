@@ -5,9 +5,9 @@
 
 #include "caretaker/messages/filter_pass.h"
 #include "caretaker/messages/progress.h"
-#include "caretaker/shell/changed_elsewhere.h"
-#include "caretaker/shell/footer.h"
-#include "caretaker/shell/list_window.h"
+#include "caretaker/widgets/changed_elsewhere.h"
+#include "caretaker/widgets/footer.h"
+#include "caretaker/widgets/list_window.h"
 #include "kit/console.h"
 #include "kit/print_at.h"
 #include "records/field.h"
@@ -79,22 +79,20 @@ void draw_list(const LineEditorSettings& settings, LineEditorState& state) {
     keep_window_on_records(w, state.count);
     draw_list_frame();
     draw_help_lines(settings);
-    state.selected_number = 0;
-    for (long i = w.top; i <= w.top + list_rows - 1; ++i) {
-        const int k = static_cast<int>(i - w.top + 1);
-        move_to(screen, 9 + k, 3);
-        const std::string line = records::get_line(state.file_name, i);
-        if (k == w.row) {
-            set_list_colours(true);
+    state.selected_number = highlighted_record(w, state.count);
+    // An empty file still shows the window's nine rows, blank, the first one highlighted.
+    const long shown = state.count == 0 ? w.top + list_rows - 1 : state.count;
+    for_each_shown(w, shown, [&](int row, long n, bool highlighted) {
+        move_to(screen, 9 + row, 3);
+        const std::string line = records::get_line(state.file_name, n);
+        set_list_colours(highlighted);
+        if (highlighted) {
             state.selected = line;
-            state.selected_number = i <= state.count ? i : 0;
             print_highlighted(line);
         } else {
-            set_list_colours(false);
             print_coloured(line);
         }
-        if (i == state.count) break;
-    }
+    });
 }
 
 // The typed line, read at the input bar into last_key: empty cancels, too short asks again.

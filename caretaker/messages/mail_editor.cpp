@@ -6,8 +6,8 @@
 #include "caretaker/messages/draw.h"
 #include "caretaker/messages/line_rules.h"
 #include "caretaker/messages/progress.h"
-#include "caretaker/shell/footer.h"
-#include "caretaker/shell/list_window.h"
+#include "caretaker/widgets/footer.h"
+#include "caretaker/widgets/list_window.h"
 #include "kit/console.h"
 #include "kit/print_at.h"
 #include "kit/printed_number.h"
@@ -89,13 +89,10 @@ bool draw_list(MailEditorState& state) {
         return false;
     }
     kit::print_at(23, 33, 31, 1, kit::printed_number(state.count) + "Messages ");
-    for (long i = w.top; i <= w.top + list_rows - 1; ++i) {
-        const int k = static_cast<int>(i - w.top + 1);
-        const bool highlighted = k == w.row;
-        if (highlighted) state.selected = i;
-        draw_message_row(k, i, Mail::decode(file.read(i)), highlighted ? 1 : 0);
-        if (i == state.count) break;
-    }
+    state.selected = highlighted_record(w, state.count);
+    for_each_shown(w, state.count, [&](int row, long n, bool highlighted) {
+        draw_message_row(row, n, Mail::decode(file.read(n)), highlighted ? 1 : 0);
+    });
     file.close();
     return true;
 }

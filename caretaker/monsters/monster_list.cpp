@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "caretaker/shell/footer.h"
+#include "caretaker/widgets/footer.h"
 #include "kit/console.h"
 #include "kit/print_at.h"
 #include "records/monster.h"
@@ -27,20 +27,14 @@ void draw_list(const ListSettings& settings, ListState& state) {
     draw_highlight_help();
     draw_key_line(settings.key_line_col, settings.key_line);
 
-    state.selected = 0;
-    const long last = std::min(state.count, state.window.top + 8);
-    for (long n = state.window.top; n <= last; ++n) {
+    state.selected = highlighted_record(state.window, state.count);
+    for_each_shown(state.window, state.count, [&](int row, long n, bool highlighted) {
         state.last_drawn = file.read(n);
         const std::string name = state.last_drawn.substr(0, records::Monster::name_width);
-        const int row = static_cast<int>(n - state.window.top) + 1;
-        const bool highlighted = row == state.window.row;
-        if (highlighted) {
-            state.selected = n;
-            state.selected_bytes = state.last_drawn;
-        }
+        if (highlighted) state.selected_bytes = state.last_drawn;
         print_list_line(9 + row, settings.name_column, highlighted,
                         " " + name + settings.after_name);
-    }
+    });
 }
 
 }  // namespace

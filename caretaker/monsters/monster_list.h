@@ -7,7 +7,7 @@
 #include <string>
 
 #include "caretaker/monsters/window_rules.h"
-#include "caretaker/shell/list_window.h"
+#include "caretaker/widgets/list_window.h"
 #include "kit/console.h"
 #include "records/monster.h"
 

@@ -5,8 +5,8 @@
 
 #include "caretaker/monsters/field_changers.h"
 #include "caretaker/monsters/monster_list.h"
-#include "caretaker/shell/changed_elsewhere.h"
-#include "caretaker/shell/footer.h"
+#include "caretaker/widgets/changed_elsewhere.h"
+#include "caretaker/widgets/footer.h"
 #include "kit/console.h"
 #include "kit/print_at.h"
 #include "records/held_record.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kit/printed_number.h"
+
 namespace caretaker::monsters {
 
 namespace {
@@ -40,14 +42,7 @@ void settle_value_window(ValueWindow& w, const ValueScale& scale) {
 }
 
 std::string value_in_form(std::int64_t value, int width) {
-    const bool negative = value < 0;
-    std::string digits = std::to_string(negative ? -static_cast<std::uint64_t>(value)
-                                                 : static_cast<std::uint64_t>(value));
-    std::string text = negative ? "-" : "";
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-        text += digits[i];
-    }
+    const std::string text = kit::grouped_number(value);
     const std::size_t room = static_cast<std::size_t>(width);
     if (text.size() > room) return '%' + text;
     return std::string(room - text.size(), ' ') + text;

@@ -1,5 +1,5 @@
 // The pure rules of the two monster editors (their list window is the shared one of
-// caretaker/shell/list_window.h): the cursor over nine choices, the value windows of the ruling
+// caretaker/widgets/list_window.h): the cursor over nine choices, the value windows of the ruling
 // editor, and how their numbers are written. Records and rows count from 1. No screen and no file
 // here.
 #pragma once

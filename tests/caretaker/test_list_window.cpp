@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "caretaker/shell/list_window.h"
+#include "caretaker/widgets/list_window.h"
 #include "kit/keys.h"
 
 namespace caretaker {

@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(again.rooms[room].exits == reading.rooms[room].exits);
         FUZZ_CHECK(again.rooms[room].bang == reading.rooms[room].bang);
     }
-    (void)records::map_problems(reading.rooms);
+    (void)records::map_faults(reading.rooms);
     return 0;
 }

@@ -5,12 +5,13 @@
 
 #include "files/file.h"
 #include "records/map.h"
+#include "util/map_oracle.h"
 #include "util/temp_dir.h"
 
 namespace {
 
-using records::map_problems;
 using records::parse_map;
+using testutil::map_problems;
 
 std::string numbers(const std::string& rooms_1_to_8) {
     return rooms_1_to_8 + " 0,0,0,0,0";

@@ -1,4 +1,4 @@
-#include "caretaker/shell/check_game_dir.h"
+#include "caretaker/modes/check_game_dir.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "records/mail.h"
 #include "records/map.h"
 #include "records/monster.h"
+#include "records/record_file.h"
 #include "records/text_line.h"
 
 namespace caretaker {
@@ -116,24 +118,15 @@ void check_record_file(Report& report, const std::string& name, std::size_t size
                        const RecordCheck& each) {
     std::optional<files::File> file = open_if_there(name);
     if (!file) return;
-    const std::size_t per_block = std::max<std::size_t>(1, (1 << 20) / size);
-    std::string block(per_block * size, '\0');
-    long n = 0;
-    std::int64_t offset = 0;
-    for (;;) {
-        const std::size_t got = file->read_at(offset, block.data(), block.size());
-        const std::size_t whole = got / size * size;
-        for (std::size_t at = 0; at < whole; at += size)
-            each(file->name(), ++n, std::string_view(block).substr(at, size));
-        offset += static_cast<std::int64_t>(whole);
-        if (got < block.size()) {
-            if (got > whole)
-                report(file->name(), std::to_string(got - whole) +
-                                         (got - whole == 1 ? " byte trails" : " bytes trail") +
-                                         " the last whole record");
-            break;
-        }
-    }
+    const std::size_t trailing = records::scan_records(
+        *file, size, std::numeric_limits<long>::max(), [&](long n, std::string_view bytes) {
+            each(file->name(), n, bytes);
+            return true;
+        });
+    if (trailing > 0)
+        report(file->name(), std::to_string(trailing) +
+                                 (trailing == 1 ? " byte trails" : " bytes trail") +
+                                 " the last whole record");
 }
 
 // A table number is sound when the table names it, or when it is 0, which the editors show

@@ -1,4 +1,4 @@
-#include "caretaker/shell/list_window.h"
+#include "caretaker/widgets/list_window.h"
 
 #include <algorithm>
 
@@ -26,18 +26,8 @@ void show_record(ListWindow& w, long count, long target, int row, const ListMove
     w.row = static_cast<int>(target - w.top + 1);
 }
 
-}  // namespace
-
-void keep_window_on_records(ListWindow& w, long count) {
-    w.top = std::clamp(w.top, 1L, last_top(count));
-    w.row = std::clamp(w.row, 1, list_rows);
-    if (count > 0 && w.top + w.row - 1 > count) w.row = static_cast<int>(count - w.top + 1);
-    if (count <= 0) w.row = 1;
-}
-
-long highlighted_record(const ListWindow& w, long count) {
-    const long n = w.top + w.row - 1;
-    return n >= 1 && n <= count ? n : 0;
+void list_last(ListWindow& w, long count, const ListMovement& m) {
+    show_record(w, count, count, list_rows, m);
 }
 
 void list_up(ListWindow& w, long count, const ListMovement& m) {
@@ -61,20 +51,18 @@ void list_down(ListWindow& w, long count, const ListMovement& m) {
     }
 }
 
-void list_page_up(ListWindow& w, long count, const ListMovement& m) {
-    show_record(w, count, w.top + w.row - 1 - list_rows, w.row, m);
+}  // namespace
+
+void keep_window_on_records(ListWindow& w, long count) {
+    w.top = std::clamp(w.top, 1L, last_top(count));
+    w.row = std::clamp(w.row, 1, list_rows);
+    if (count > 0 && w.top + w.row - 1 > count) w.row = static_cast<int>(count - w.top + 1);
+    if (count <= 0) w.row = 1;
 }
 
-void list_page_down(ListWindow& w, long count, const ListMovement& m) {
-    show_record(w, count, w.top + w.row - 1 + list_rows, w.row, m);
-}
-
-void list_first(ListWindow& w, long count, const ListMovement& m) {
-    show_record(w, count, 1, 1, m);
-}
-
-void list_last(ListWindow& w, long count, const ListMovement& m) {
-    show_record(w, count, count, list_rows, m);
+long highlighted_record(const ListWindow& w, long count) {
+    const long n = w.top + w.row - 1;
+    return n >= 1 && n <= count ? n : 0;
 }
 
 bool move_in_list(ListWindow& w, long count, const ListMovement& m, kit::Key key) {
@@ -86,13 +74,13 @@ bool move_in_list(ListWindow& w, long count, const ListMovement& m, kit::Key key
             list_down(w, count, m);
             return true;
         case kit::key_page_up:
-            list_page_up(w, count, m);
+            show_record(w, count, w.top + w.row - 1 - list_rows, w.row, m);
             return true;
         case kit::key_page_down:
-            list_page_down(w, count, m);
+            show_record(w, count, w.top + w.row - 1 + list_rows, w.row, m);
             return true;
         case kit::key_home:
-            list_first(w, count, m);
+            show_record(w, count, 1, 1, m);
             return true;
         case kit::key_end:
             list_last(w, count, m);

@@ -1,4 +1,4 @@
-#include "caretaker/shell/init_game_dir.h"
+#include "caretaker/modes/init_game_dir.h"
 
 #include <errno.h>
 #include <fcntl.h>

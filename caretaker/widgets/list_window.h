@@ -5,6 +5,8 @@
 // included. The lists differ only in the settings of their movement.
 #pragma once
 
+#include <algorithm>
+
 #include "kit/keys.h"
 
 namespace caretaker {
@@ -39,18 +41,20 @@ void keep_window_on_records(ListWindow& w, long count);
 // The record under the highlight; 0 when the row has none.
 long highlighted_record(const ListWindow& w, long count);
 
-// "8" and "2".
-void list_up(ListWindow& w, long count, const ListMovement& m);
-void list_down(ListWindow& w, long count, const ListMovement& m);
-// Page Up and Page Down: nine records up or down, stopping at the first or the last, the
-// highlight on the same row where the window allows. Home and End: the first, the last.
-void list_page_up(ListWindow& w, long count, const ListMovement& m);
-void list_page_down(ListWindow& w, long count, const ListMovement& m);
-void list_first(ListWindow& w, long count, const ListMovement& m);
-void list_last(ListWindow& w, long count, const ListMovement& m);
+// Calls `draw(row, record, highlighted)` for each record the window shows, from its top to
+// its last row or the last of `count` records, whichever comes first.
+template <typename Draw>
+void for_each_shown(const ListWindow& w, long count, Draw draw) {
+    const long last = std::min(count, w.top + list_rows - 1);
+    for (long n = w.top; n <= last; ++n) {
+        const int row = static_cast<int>(n - w.top + 1);
+        draw(row, n, row == w.row);
+    }
+}
 
-// The movement of `key` ("8", "2" and the page keys); false, with nothing changed, for any
-// other key.
+// The movement of `key`: "8" and "2" one record, Page Up and Page Down nine (stopping at the
+// first or the last, the highlight on the same row where the window allows), Home and End
+// the first and the last. False, with nothing changed, for any other key.
 bool move_in_list(ListWindow& w, long count, const ListMovement& m, kit::Key key);
 
 }  // namespace caretaker

@@ -1,4 +1,4 @@
-#include "morvakia/door_keys.h"
+#include "morvakia/caller_terminal.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,7 +21,7 @@ std::chrono::seconds idle_limit_from_environment() {
     return std::chrono::seconds(std::min(seconds, longest_idle_seconds));
 }
 
-kit::TerminalSettings door_keys(std::chrono::seconds idle) {
+kit::TerminalSettings caller_terminal_settings(std::chrono::seconds idle) {
     return {kit::ControlKeys::keys, kit::HangUp::ends_the_input, idle};
 }
 

@@ -1,4 +1,4 @@
-#include "caretaker/shell/changed_elsewhere.h"
+#include "caretaker/widgets/changed_elsewhere.h"
 
 #include "kit/console.h"
 #include "kit/print_at.h"

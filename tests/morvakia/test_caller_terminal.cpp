@@ -12,7 +12,7 @@
 
 #include "kit/console.h"
 #include "kit/terminal.h"
-#include "morvakia/door_keys.h"
+#include "morvakia/caller_terminal.h"
 #include "morvakia/visit.h"
 #include "records/character.h"
 #include "util/loopback.h"
@@ -89,7 +89,8 @@ class Keys : public testing::Test {
 TEST_F(Keys, SwallowedKeysRestartTheIdleWait) {
     // Page Down is no key of the module (its key wait passes over it), but the caller is there.
     send_later({{700ms, "\x1b[6~"}, {700ms, "N"}});
-    kit::Terminal terminal(in[0], out, kit::Charset::utf8, kit::screen, morvakia::door_keys(1s));
+    kit::Terminal terminal(in[0], out, kit::Charset::utf8, kit::screen,
+                           morvakia::caller_terminal_settings(1s));
     kit::set_key_source(&terminal);
     EXPECT_EQ(kit::wait_key(), 'N');
     kit::set_key_source(nullptr);
@@ -98,7 +99,8 @@ TEST_F(Keys, SwallowedKeysRestartTheIdleWait) {
 // The idle limit counts from the start of each key wait, not from the last byte: a key the
 // caller typed while the module was busy past the limit is still taken.
 TEST_F(Keys, EachKeyWaitRestartsTheIdleLimit) {
-    kit::Terminal terminal(in[0], out, kit::Charset::utf8, kit::screen, morvakia::door_keys(1s));
+    kit::Terminal terminal(in[0], out, kit::Charset::utf8, kit::screen,
+                           morvakia::caller_terminal_settings(1s));
     ASSERT_EQ(write(in[1], "A", 1), 1);
     EXPECT_EQ(terminal.next_key(), 'A');
     std::this_thread::sleep_for(1200ms);  // the module at work, past the limit of that byte
@@ -109,8 +111,9 @@ TEST_F(Keys, EachKeyWaitRestartsTheIdleLimit) {
 TEST_F(Keys, AVeryLongIdleLimitStillWaits) {
     Environment env("ORVANE_IDLE_SECONDS", "10000000000");  // about 317 years
     send_later({{200ms, "N"}});
-    kit::Terminal terminal(in[0], out, kit::Charset::utf8, kit::screen,
-                           morvakia::door_keys(morvakia::idle_limit_from_environment()));
+    kit::Terminal terminal(
+        in[0], out, kit::Charset::utf8, kit::screen,
+        morvakia::caller_terminal_settings(morvakia::idle_limit_from_environment()));
     EXPECT_EQ(terminal.next_key(), 'N');
 }
 
@@ -132,7 +135,7 @@ TEST(ResetConnection, HandsTheCharacterBack) {
     {
         kit::screen = kit::Screen{};
         kit::Terminal terminal(caller, caller, kit::Charset::utf8, kit::screen,
-                               morvakia::door_keys(5s));
+                               morvakia::caller_terminal_settings(5s));
         kit::set_key_source(&terminal);
         testutil::ScriptedRandom random({0, 0, 0, 0.99});  // the mission; then the offer
         EXPECT_NO_THROW(morvakia::play_visit(player, random, morvakia::Maps{}));

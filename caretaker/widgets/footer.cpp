@@ -1,4 +1,4 @@
-#include "caretaker/shell/footer.h"
+#include "caretaker/widgets/footer.h"
 
 #include <string>
 
