@@ -153,6 +153,17 @@ std::string item_map() {
     return map + "0,0,0,0,0\r\n";
 }
 
+// A game directory for CALLER, whose records are `players`, with every map `map` and one
+// encountered monster, Zorgblatt.
+void lay_out_game(const testutil::TempDir& dir, const std::string& players,
+                  const std::string& map) {
+    testutil::copy_installation_files(dir.path());
+    for (int n = 1; n <= 7; ++n) write_file(dir / ("d0" + std::to_string(n) + ".map"), map);
+    write_file(dir / "player.dat", players);
+    write_file(dir / "pltoigm.dat", "CALLER\r\n");
+    write_file(dir / "emonster.dat", monster_record("Zorgblatt"));
+}
+
 // The environment that fixes the clock, or nothing when libfaketime is not installed.
 std::optional<std::vector<std::string>> fixed_clock() {
     std::vector<fs::path> places = {"/usr/lib/faketime"};
@@ -340,13 +351,8 @@ TEST_P(CallerGone, GetsNoMoreThanTheWorstChoiceOpenThere) {
     if (!clock) SKIP_OR_FAIL_UNDER_CI(no_faketime);
     const auto& [row, way] = GetParam();
     testutil::TempDir dir;
-    testutil::copy_installation_files(dir.path());
-    for (int map = 1; map <= 7; ++map)
-        write_file(dir / ("d0" + std::to_string(map) + ".map"),
-                   row.item_map ? item_map() : zigzag_map());
-    write_file(dir / "player.dat", record(Player{.name = "OTHER"}) + record(row.player()));
-    write_file(dir / "pltoigm.dat", "CALLER\r\n");
-    write_file(dir / "emonster.dat", monster_record("Zorgblatt"));
+    lay_out_game(dir, record(Player{.name = "OTHER"}) + record(row.player()),
+                 row.item_map ? item_map() : zigzag_map());
     testutil::FileWrites writes(dir.path(), "pl2.dat");
 
     std::vector<std::string> env = *clock;
@@ -420,12 +426,7 @@ TEST(ControlKeys, AreKeysAtARoomPromptAndInAFight) {
     const auto clock = fixed_clock();
     if (!clock) SKIP_OR_FAIL_UNDER_CI(no_faketime);
     testutil::TempDir dir;
-    testutil::copy_installation_files(dir.path());
-    for (int map = 1; map <= 7; ++map)
-        write_file(dir / ("d0" + std::to_string(map) + ".map"), zigzag_map());
-    write_file(dir / "player.dat", record(killer()));
-    write_file(dir / "pltoigm.dat", "CALLER\r\n");
-    write_file(dir / "emonster.dat", monster_record("Zorgblatt"));
+    lay_out_game(dir, record(killer()), zigzag_map());
     testutil::FileWrites writes(dir.path(), "pl2.dat");
 
     Door door(dir.path(), *clock);
@@ -486,12 +487,7 @@ TEST(InstallationFiles, AreReadBeforeTheOffer) {
     const auto clock = fixed_clock();
     if (!clock) SKIP_OR_FAIL_UNDER_CI(no_faketime);
     testutil::TempDir dir;
-    testutil::copy_installation_files(dir.path());
-    for (int map = 1; map <= 7; ++map)
-        write_file(dir / ("d0" + std::to_string(map) + ".map"), zigzag_map());
-    write_file(dir / "player.dat", record(killer()));
-    write_file(dir / "pltoigm.dat", "CALLER\r\n");
-    write_file(dir / "emonster.dat", monster_record("Zorgblatt"));
+    lay_out_game(dir, record(killer()), zigzag_map());
     Door door(dir.path(), *clock);
     ASSERT_TRUE(door.shows("Do you accept the mission"));
     for (int map = 1; map <= 7; ++map) fs::remove(dir / ("d0" + std::to_string(map) + ".map"));
@@ -606,12 +602,7 @@ TEST(LockWaitInAVisit, ADeathWhilePl2DatIsHeldStillWritesTheNews) {
     const auto clock = fixed_clock();
     if (!clock) SKIP_OR_FAIL_UNDER_CI(no_faketime);
     testutil::TempDir dir;
-    testutil::copy_installation_files(dir.path());
-    for (int map = 1; map <= 7; ++map)
-        write_file(dir / ("d0" + std::to_string(map) + ".map"), zigzag_map());
-    write_file(dir / "player.dat", record(doomed()));
-    write_file(dir / "pltoigm.dat", "CALLER\r\n");
-    write_file(dir / "emonster.dat", monster_record("Zorgblatt"));
+    lay_out_game(dir, record(doomed()), zigzag_map());
     std::vector<std::string> env = *clock;
     env.push_back("ORVANE_IDLE_SECONDS=0");
     Door door(dir.path(), env);
