@@ -65,9 +65,10 @@ void release_current_record_of(const std::string& file_name) {
 
 }  // namespace
 
-bool remove_record(const std::string& file_name, long n, const std::string& held) {
+bool remove_record(const std::string& file_name, long n, const std::string& held,
+                   long* removed_at) {
     release_current_record_of(file_name);
-    return remove_held(file_name, "temp.dat", Character::size, n, held);
+    return remove_held(file_name, "temp.dat", Character::size, n, held, removed_at);
 }
 
 void remove_by_name(const std::string& file_name, const std::string& name) {

@@ -42,7 +42,8 @@ bool save_current_record();
 void remove_by_name(const std::string& file_name, const std::string& name);
 // Rewrites the file without the one record holding `held` (record n, or the only one holding
 // them), through temp.dat; false when no single record does. A current record of that file is
-// released first.
-bool remove_record(const std::string& file_name, long n, const std::string& held);
+// released first. `removed_at`, when given, is told the record's number.
+bool remove_record(const std::string& file_name, long n, const std::string& held,
+                   long* removed_at = nullptr);
 
 }  // namespace records

@@ -57,7 +57,7 @@ bool write_held(RecordFile& file, long& n, std::string_view held, std::string_vi
 }
 
 bool remove_held(const std::string& name, const std::string& scratch_name, std::size_t record_size,
-                 long n, std::string_view held) {
+                 long n, std::string_view held, long* removed_at) {
     long at = 0;
     {
         RecordFile file(name, record_size, Access::read_only);
@@ -72,6 +72,7 @@ bool remove_held(const std::string& name, const std::string& scratch_name, std::
         removed = true;
         return false;
     });
+    if (removed && removed_at) *removed_at = at;
     return removed;
 }
 

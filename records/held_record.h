@@ -23,8 +23,8 @@ bool write_held(RecordFile& file, long& n, std::string_view held, std::string_vi
 
 // Rewrites the record file without the record holding `held` (as find_held finds it), through
 // the crash-safe rewrite and its scratch file. False when no single record held them; the
-// file's records are then as they were.
+// file's records are then as they were. `removed_at`, when given, is told the record's number.
 bool remove_held(const std::string& name, const std::string& scratch_name, std::size_t record_size,
-                 long n, std::string_view held);
+                 long n, std::string_view held, long* removed_at = nullptr);
 
 }  // namespace records

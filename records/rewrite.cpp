@@ -157,6 +157,11 @@ class Copier {
         return kept_;
     }
 
+    // Puts `record` in after what was kept so far.
+    void put(std::string_view record) {
+        output_.append(record);
+    }
+
   private:
     void take(std::string_view bytes) {
         if (!carry_.empty()) {
@@ -239,6 +244,55 @@ long rewrite_records(const std::string& name, const std::string& scratch_name,
         kept = copier.kept();
     });
     return kept;
+}
+
+void insert_record(const std::string& name, const std::string& scratch_name,
+                   std::size_t record_size, long n, std::string_view record) {
+    replace_through_scratch(name, scratch_name, [&](files::File& in, files::File& out) {
+        long position = 0;
+        bool put = false;
+        Copier* self = nullptr;
+        const std::function<bool(std::string_view)> keep = [&](std::string_view) {
+            if (++position == n && !put) {
+                self->put(record);
+                put = true;
+            }
+            return true;
+        };
+        Copier copier(out, record_size, keep);
+        self = &copier;
+        copier.drain(in);
+        for (;;) {
+            copier.flush(false);
+            out.sync();
+            if (before_last_look) before_last_look();
+            if (copier.drain(in) == 0) break;
+        }
+        if (!put) copier.put(record);
+        copier.flush(true);
+        out.sync();
+    });
+}
+
+namespace {
+
+struct NotStill {};
+
+}  // namespace
+
+bool replace_file_if(const std::string& name, const std::string& scratch_name,
+                     std::string_view contents,
+                     const std::function<bool(files::File& original)>& still) {
+    try {
+        replace_through_scratch(name, scratch_name, [&](files::File& in, files::File& out) {
+            if (!still(in)) throw NotStill{};
+            out.write(contents);
+            out.sync();
+        });
+    } catch (const NotStill&) {
+        return false;
+    }
+    return true;
 }
 
 void replace_file(const std::string& name, const std::string& scratch_name,

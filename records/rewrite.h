@@ -46,6 +46,17 @@ long rewrite_records(const std::string& name, const std::string& scratch_name,
                      std::size_t record_size,
                      const std::function<bool(std::string_view record)>& keep);
 
+// Rewrites the record file `name` with `record` put in as record n, the records from n onward
+// moved one on (at the end when the file holds fewer than n - 1), the same way.
+void insert_record(const std::string& name, const std::string& scratch_name,
+                   std::size_t record_size, long n, std::string_view record);
+
+// Replaces the whole contents of `name` with `contents` as replace_file does, only when
+// `still(original)`, asked under the rewrite's lock, is true; returns whether it replaced.
+bool replace_file_if(const std::string& name, const std::string& scratch_name,
+                     std::string_view contents,
+                     const std::function<bool(files::File& original)>& still);
+
 // Replaces the whole contents of `name` (sysop.dat) with `contents` the same way, through the
 // scratch file `scratch_name`. A missing original is created, in lower case.
 void replace_file(const std::string& name, const std::string& scratch_name,

@@ -1,0 +1,66 @@
+// The change journal, changes.log in the game directory: one line of plain UTF-8 text per
+// change a program made to a game file, appended under the journal's own lock once the change
+// is durable. A line is
+//
+//   TIME USER PROGRAM FILE RECORD WHAT #UNDO
+//
+// TIME the local time in ISO 8601 with its offset, USER the login name of the real uid (its
+// number when it has none), FILE the file changed ("-" for none), RECORD its record number
+// ("-" for the whole file), WHAT the readable change. UNDO is what an undo needs: the record's
+// (or a small file's) bytes before and after in base64, "-" for none (an add has no before, a
+// removal no after); or, for a change of a whole file, where its before-state is kept
+// ("changes.d/...") and the fingerprint of the file as the change left it ("-": the change
+// deleted it). A line without " #" cannot be undone.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace records {
+
+struct Change {
+    std::string file;  // "-" for none
+    long record = 0;   // 0: the whole file
+    std::string what;  // readable, as the caller shows it; no line end
+    // The bytes before and after; none for "-".
+    std::optional<std::string> before, after;
+    // A whole file's kept before-state, and the fingerprint of what the change left.
+    std::string kept;
+    std::string left;
+    bool undoable = true;  // false: no " #" part
+};
+
+struct JournalLine {
+    std::string time, user, program;
+    Change change;
+};
+
+inline constexpr const char* journal_name = "changes.log";
+
+std::string base64(std::string_view bytes);
+// Nothing when `text` is not base64.
+std::optional<std::string> from_base64(std::string_view text);
+
+// The local time now as 2027-01-04T15:30:02+01:00.
+std::string local_time_now();
+// The login name of the real uid, or its number.
+std::string real_user_name();
+
+// The line without its line end.
+std::string journal_line(const JournalLine& line);
+// Nothing when the text is not a journal line.
+std::optional<JournalLine> read_journal_line(std::string_view text);
+
+// Appends the line of `change` by `program`, now, to changes.log (created when missing), in one
+// write under the journal's lock, flushed to disk; a line that could not be written whole is
+// cut away again. Throws files::FileError.
+void append_journal(const std::string& program, const Change& change);
+
+// The lines of changes.log, without their line ends; none when there is no journal. A last
+// line without a line end is left out (cut short by a crash), and `torn_end` told of it.
+// Throws files::FileError.
+std::vector<std::string> journal_lines(bool* torn_end = nullptr);
+
+}  // namespace records
