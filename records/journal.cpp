@@ -119,10 +119,14 @@ std::string local_time_now() {
 }
 
 std::string real_user_name() {
-    const uid_t uid = getuid();
-    if (const passwd* pw = getpwuid(uid); pw && pw->pw_name && *pw->pw_name)
-        return files::printable(pw->pw_name);
-    return std::to_string(uid);
+    // Looked up once a run: the real uid does not change.
+    static const std::string name = [] {
+        const uid_t uid = getuid();
+        if (const passwd* pw = getpwuid(uid); pw && pw->pw_name && *pw->pw_name)
+            return files::printable(pw->pw_name);
+        return std::to_string(uid);
+    }();
+    return name;
 }
 
 std::string journal_line(const JournalLine& line) {

@@ -45,7 +45,7 @@ std::optional<std::string> from_base64(std::string_view text);
 
 // The local time now as 2027-01-04T15:30:02+01:00.
 std::string local_time_now();
-// The login name of the real uid, or its number.
+// The login name of the real uid, or its number; looked up once a run.
 std::string real_user_name();
 
 // The line without its line end.

@@ -60,8 +60,12 @@ void flush_folder(files::File& folder) {
 }
 
 void remove_folder(const std::string& folder) {
-    for (const std::string& name : files::directory_entries(folder))
-        (void)unlink((folder + "/" + name).c_str());
+    try {
+        for (const std::string& name : files::directory_entries(folder))
+            (void)unlink((folder + "/" + name).c_str());
+    } catch (const files::FileError&) {
+        // Nothing more can be done; what is left is only a second name of old files.
+    }
     (void)rmdir(folder.c_str());
 }
 
@@ -99,7 +103,7 @@ Kept keep_files(const std::string& kind, const std::vector<std::string>& names, 
         flush_folder(folder);
         flush_folder(top);
     } catch (const files::FileError&) {
-        remove_folder(kept.folder);
+        forget_kept(kept);
         throw;
     }
     return kept;
@@ -107,6 +111,7 @@ Kept keep_files(const std::string& kind, const std::vector<std::string>& names, 
 
 void forget_kept(const Kept& kept) {
     remove_folder(kept.folder);
+    (void)rmdir(kept_folder);  // only when nothing else is kept there
 }
 
 std::vector<std::string> kept_names(const std::string& folder) {
@@ -164,7 +169,8 @@ bool put_back(const std::string& folder, const std::string& name) {
     const int dot = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dot < 0) throw files::FileError(".", errno);
     files::File here = files::File::adopt(dot, ".", O_RDONLY);
-    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), 0) == 0) {
+    // Moved back, never over a file that came meanwhile, so that no second name is left.
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
         flush_folder(here);
         return true;
     }

@@ -25,7 +25,8 @@ struct Kept {
 // when missing): hard-linked, or copied where no link can be made or `copy` asks for it.
 // Throws files::FileError, having removed what it made, when a file cannot be kept.
 Kept keep_files(const std::string& kind, const std::vector<std::string>& names, bool copy);
-// Removes a kept folder and what it holds (nothing came of the change). Never throws.
+// Removes a kept folder and what it holds (nothing came of the change), and changes.d when
+// that leaves it empty. Never throws.
 void forget_kept(const Kept& kept);
 // The names held by the kept folder `folder`; throws files::FileError.
 std::vector<std::string> kept_names(const std::string& folder);
@@ -38,8 +39,8 @@ std::string fingerprint(std::string_view bytes);
 std::string fingerprint_of(const std::string& name);
 
 // Puts the file `name` of kept folder `folder` back into the game directory under its name,
-// which must be free in every spelling (false, nothing done, when it is not): linked back, or
-// copied where no link can be made. Throws files::FileError.
+// which must be free in every spelling (false, nothing done, when it is not): moved back, or
+// copied where it cannot be moved. Throws files::FileError.
 bool put_back(const std::string& folder, const std::string& name);
 
 }  // namespace records

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "caretaker/characters/editor_state.h"
+#include "caretaker/journal/journal.h"
 #include "caretaker/shell/changed_elsewhere.h"
 #include "caretaker/shell/footer.h"
 #include "kit/console.h"
@@ -174,8 +175,13 @@ void remove_character(const EditorSettings& settings, EditorState& state) {
     if (kit::wait_upper_key() != 'Y') return;
     draw_removal_box(" D  E  L  E  T  I  N  G     N  O  W ");
     kit::show_progress();  // a large file takes a moment: let the box be seen meanwhile
-    if (!records::remove_record(settings.file_name, state.chosen, state.chosen_bytes))
+    long at = 0;
+    if (!records::remove_record(settings.file_name, state.chosen, state.chosen_bytes, &at))
         show_changed_elsewhere();
+    else
+        record_change(settings.file_name, at,
+                      quoted(records::Character::decode(state.chosen_bytes).name) + " removed",
+                      state.chosen_bytes, "");
     state.count = records::count_records(settings.file_name);
     state.list.row = 1;
 }
@@ -198,8 +204,9 @@ void add_character(const EditorSettings& settings, EditorState& state) {
     // The file the list shows, under the same name: with two spellings of it in the directory
     // (sysbunch.dat and sysbunch.DAT), another spelling could name the other file.
     records::RecordFile file(settings.file_name, records::Character::size);
-    file.append(c.encode());
+    const long n = file.append(c.encode());
     file.close();
+    record_change(settings.file_name, n, quoted(c.name) + " added", "", c.encode());
     ++state.count;
 }
 

@@ -1,12 +1,14 @@
 // The edit screen of the character editor: nine of the fields of the current record in the
 // left panel, and for the highlighted field a typed entry, a picker in the right panel or the
 // status menu. Every accepted change is written with save_current_record at once.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "caretaker/characters/editor_state.h"
+#include "caretaker/journal/journal.h"
 #include "caretaker/shell/changed_elsewhere.h"
 #include "caretaker/shell/footer.h"
 #include "kit/console.h"
@@ -87,6 +89,31 @@ void print_value(const EditorSettings& settings, int f, bool highlighted) {
             kit::print_text(status_text(c.*field.number));
             break;
     }
+}
+
+// The value of field f as a journal line shows it.
+std::string journal_value(int f, const Character& c) {
+    const Field& field = fields[static_cast<std::size_t>(f - 1)];
+    std::string text;
+    switch (field.operation) {
+        case Operation::name:
+            return quoted(c.name);
+        case Operation::number:
+        case Operation::hit_points:
+        case Operation::level:
+            text = kit::printed_number(c.*field.number);
+            break;
+        case Operation::weapon:
+        case Operation::armour:
+        case Operation::index:
+            text = shown_name(field.table, c.*field.number);
+            break;
+        case Operation::status:
+            text = status_text(c.*field.number);
+            break;
+    }
+    return std::string(
+        records::trim_right(text.substr(std::min(text.find_first_not_of(' '), text.size()))));
 }
 
 void draw_edit_screen(const EditorSettings& settings, const FieldWindow& window) {
@@ -249,9 +276,16 @@ Outcome field_operation(const Field& field) {
 }
 
 // Runs the operation of field f; false when it ends on the list screen.
-bool run_field(int f) {
+bool run_field(const EditorSettings& settings, int f) {
     const Field& field = fields[static_cast<std::size_t>(f - 1)];
+    const Character before = current();
+    const std::string held = records::current_record.held;
     const Outcome outcome = field_operation(field);
+    if (outcome == Outcome::done && records::current_record.held != held)
+        record_change(settings.file_name, records::current_record.number,
+                      quoted(before.name) + " " + kit::field_label(f) + ": " +
+                          journal_value(f, before) + " -> " + journal_value(f, current()),
+                      held, records::current_record.held);
     if (outcome == Outcome::changed_elsewhere) {
         show_changed_elsewhere();
         blank_prompt_area();
@@ -283,7 +317,7 @@ void edit_character(const EditorSettings& settings, EditorState& state) {
                 fields_down(state.fields, last_first);
                 break;
             case 13:
-                if (!run_field(state.fields.first + state.fields.row - 1)) {
+                if (!run_field(settings, state.fields.first + state.fields.row - 1)) {
                     close_current_record();
                     return;
                 }

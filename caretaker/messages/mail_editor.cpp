@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "caretaker/journal/whole_files.h"
 #include "caretaker/messages/draw.h"
 #include "caretaker/messages/line_rules.h"
 #include "caretaker/messages/progress.h"
@@ -128,10 +129,22 @@ void pack_mail() {
     const long n = std::max(1L, message_count());
     ProgressBar bar;
     long i = 0;
-    records::rewrite_records(mail_file, scratch_file, Mail::size, [&](std::string_view m) {
-        bar.show(pack_progress(++i, n));
-        return !records::is_blank(m.substr(Mail::to_offset, Mail::name_width));
-    });
+    const auto kept = keep_before_pass("pack", mail_file, false);
+    long left = 0;
+    try {
+        left =
+            records::rewrite_records(mail_file, scratch_file, Mail::size, [&](std::string_view m) {
+                bar.show(pack_progress(++i, n));
+                return !records::is_blank(m.substr(Mail::to_offset, Mail::name_width));
+            });
+    } catch (...) {
+        if (kept) records::forget_kept(*kept);
+        throw;
+    }
+    record_pass(
+        kept, mail_file,
+        "pack: " + std::to_string(i - left) + " of " + std::to_string(i) + " messages dropped",
+        left != i);
     bar.show(bar_length);
     kit::print_at(23, 38, 15, 4, " 100 %");
     kit::print_at(21, 46, 31, 4, " DONE ");

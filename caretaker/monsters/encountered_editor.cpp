@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "caretaker/journal/journal.h"
 #include "caretaker/monsters/monster_list.h"
 #include "caretaker/shell/changed_elsewhere.h"
 #include "caretaker/shell/footer.h"
@@ -55,8 +56,9 @@ void add_monster(const ListState& state) {
     records::Monster monster = records::Monster::decode(state.last_drawn);
     monster.name = records::fixed_text(name, records::Monster::name_width);
     records::RecordFile file(file_name, records::Monster::size);
-    file.append(monster.encode());
+    const long n = file.append(monster.encode());
     file.close();
+    record_change(file_name, n, quoted(monster.name) + " added", "", monster.encode());
 }
 
 // The record under the highlight takes the new name; nothing else changes.
@@ -73,6 +75,11 @@ void rename_monster(const ListState& state) {
         return;
     }
     file.close();
+    const std::string old_name =
+        quoted(state.selected_bytes.substr(0, records::Monster::name_width));
+    record_change(file_name, number,
+                  old_name + " Name: " + old_name + " -> " + quoted(monster.name),
+                  state.selected_bytes, monster.encode());
 }
 
 }  // namespace

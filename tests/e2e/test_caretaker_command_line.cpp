@@ -20,6 +20,7 @@ const char caretaker_help[] =
     "\n"
     "      --check          look the game files over for damage, changing nothing\n"
     "      --init-game-dir  copy the installation files this directory lacks\n"
+    "      --undo [N]       take back the latest N changes of changes.log (1)\n"
     "  -h, --help           display this help and exit\n"
     "  -V, --version        output version information and exit\n"
     "\n"
