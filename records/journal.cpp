@@ -232,4 +232,14 @@ std::vector<std::string> journal_lines(bool* torn_end) {
     return lines;
 }
 
+std::vector<long> unreadable_journal_lines() {
+    bool torn = false;
+    const std::vector<std::string> lines = journal_lines(&torn);
+    std::vector<long> unreadable;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!read_journal_line(lines[i])) unreadable.push_back(static_cast<long>(i + 1));
+    if (torn) unreadable.push_back(static_cast<long>(lines.size() + 1));
+    return unreadable;
+}
+
 }  // namespace records

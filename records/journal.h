@@ -63,4 +63,8 @@ void append_journal(const std::string& program, const Change& change);
 // Throws files::FileError.
 std::vector<std::string> journal_lines(bool* torn_end = nullptr);
 
+// The numbers (from 1) of the lines of changes.log that are not journal lines, a last line
+// without its line end included. Throws files::FileError.
+std::vector<long> unreadable_journal_lines();
+
 }  // namespace records

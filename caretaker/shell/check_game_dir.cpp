@@ -21,6 +21,7 @@
 #include "records/mail.h"
 #include "records/map.h"
 #include "records/monster.h"
+#include "records/journal.h"
 #include "records/text_line.h"
 
 namespace caretaker {
@@ -224,6 +225,11 @@ long check_game_dir(const std::function<void(const std::string&)>& out) {
         guarded(report, [&] { check_screen_file(report, screen_file); });
     for (int map = 1; map <= records::map_count; ++map)
         guarded(report, [&] { check_map(report, map); });
+    guarded(report, [&] {
+        for (const long n : records::unreadable_journal_lines())
+            report(files::resolve_name(records::journal_name),
+                   "line " + std::to_string(n) + " cannot be read");
+    });
     return report.problems();
 }
 
