@@ -151,7 +151,8 @@ std::string field_change(int f, const Monster& before, const Monster& after) {
     const NumberField& field = number_fields[f - 1];
     auto value = [&](const Monster& m) {
         const std::string v = kit::printed_number(m.*field.member);
-        return v.substr(std::min(v.find_first_not_of(' '), v.size()));
+        const std::size_t first = std::min(v.find_first_not_of(' '), v.size());
+        return v.substr(first, v.find_last_not_of(' ') + 1 - first);
     };
     return label_text(field.label) + ": " + value(before) + " -> " + value(after);
 }
