@@ -77,6 +77,11 @@ std::optional<records::Change> take_back_record(const records::Change& c) {
             return std::nullopt;
         undone.record = at;
     } else {
+        // A record already back at its number (an undo cut short before its journal line, run
+        // again) is not put back twice.
+        records::RecordFile file(name, c.before->size(), records::Access::read_only);
+        if (file.read(c.record) == *c.before) return std::nullopt;
+        file.close();
         records::insert_record(name, scratch_of(name), c.before->size(), c.record, *c.before);
     }
     return undone;
