@@ -189,12 +189,25 @@ std::optional<JournalLine> read_journal_line(std::string_view text) {
     return line;
 }
 
-void append_journal(const std::string& program, const Change& change) {
+JournalLock::JournalLock()
+    : JournalLock(
+          files::File::open(files::resolve_name(journal_name), O_WRONLY | O_APPEND | O_CREAT)) {}
+
+JournalLock::JournalLock(files::File file) : file_(std::move(file)) {
+    file_.lock();
+}
+
+std::optional<JournalLock> JournalLock::existing() {
+    std::optional<files::File> file =
+        files::File::open_if_there(files::resolve_name(journal_name), O_WRONLY | O_APPEND);
+    if (!file) return std::nullopt;
+    return JournalLock(std::move(*file));
+}
+
+void JournalLock::append(const std::string& program, const Change& change) {
     const std::string text =
         journal_line({local_time_now(), real_user_name(), program, change}) + "\n";
-    files::File file =
-        files::File::open(files::resolve_name(journal_name), O_WRONLY | O_APPEND | O_CREAT);
-    file.lock();
+    files::File& file = file_;
     const std::int64_t end = file.size();
     try {
         file.write(text);
@@ -205,6 +218,10 @@ void append_journal(const std::string& program, const Change& change) {
         throw;
     }
     file.close();
+}
+
+void append_journal(const std::string& program, const Change& change) {
+    JournalLock().append(program, change);
 }
 
 std::vector<std::string> journal_lines(bool* torn_end) {

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file.h"
+
 namespace records {
 
 struct Change {
@@ -53,9 +55,24 @@ std::string journal_line(const JournalLine& line);
 // Nothing when the text is not a journal line.
 std::optional<JournalLine> read_journal_line(std::string_view text);
 
-// Appends the line of `change` by `program`, now, to changes.log (created when missing), in one
-// write under the journal's lock, flushed to disk; a line that could not be written whole is
-// cut away again. Throws files::FileError.
+// changes.log (created when missing) open and locked: taken before a change is written and held
+// until its line is appended, the lines stand in the order the changes were made. Throws
+// files::FileError.
+class JournalLock {
+  public:
+    JournalLock();
+    // The journal when there is one, open and locked; none is made.
+    static std::optional<JournalLock> existing();
+    // Appends the line of `change` by `program`, now, in one write, flushed to disk; a line
+    // that could not be written whole is cut away again. Throws files::FileError.
+    void append(const std::string& program, const Change& change);
+
+  private:
+    explicit JournalLock(files::File file);
+    files::File file_;
+};
+
+// The same, the lock taken for the one line.
 void append_journal(const std::string& program, const Change& change);
 
 // The lines of changes.log, without their line ends; none when there is no journal. A last

@@ -176,12 +176,16 @@ void remove_character(const EditorSettings& settings, EditorState& state) {
     draw_removal_box(" D  E  L  E  T  I  N  G     N  O  W ");
     kit::show_progress();  // a large file takes a moment: let the box be seen meanwhile
     long at = 0;
-    if (!records::remove_record(settings.file_name, state.chosen, state.chosen_bytes, &at))
-        show_changed_elsewhere();
-    else
-        record_change(settings.file_name, at,
-                      quoted(records::Character::decode(state.chosen_bytes).name) + " removed",
-                      state.chosen_bytes, "");
+    bool removed;
+    {
+        const JournalTurn turn;
+        removed = records::remove_record(settings.file_name, state.chosen, state.chosen_bytes, &at);
+        if (removed)
+            record_change(settings.file_name, at,
+                          quoted(records::Character::decode(state.chosen_bytes).name) + " removed",
+                          state.chosen_bytes, "");
+    }
+    if (!removed) show_changed_elsewhere();
     state.count = records::count_records(settings.file_name);
     state.list.row = 1;
 }
@@ -204,6 +208,7 @@ void add_character(const EditorSettings& settings, EditorState& state) {
     // The file the list shows, under the same name: with two spellings of it in the directory
     // (sysbunch.dat and sysbunch.DAT), another spelling could name the other file.
     records::RecordFile file(settings.file_name, records::Character::size);
+    const JournalTurn turn;
     const long n = file.append(c.encode());
     file.close();
     record_change(settings.file_name, n, quoted(c.name) + " added", "", c.encode());

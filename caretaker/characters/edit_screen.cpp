@@ -157,8 +157,17 @@ enum class Outcome {
     changed_elsewhere,  // the record could not be written: back to the list screen
 };
 
+// The journal's turn of the change being saved, until run_field has journaled it.
+std::optional<JournalTurn> save_turn;
+
 Outcome saved() {
-    return records::save_current_record() ? Outcome::done : Outcome::changed_elsewhere;
+    save_turn.emplace();
+    try {
+        return records::save_current_record() ? Outcome::done : Outcome::changed_elsewhere;
+    } catch (...) {
+        save_turn.reset();
+        throw;
+    }
 }
 
 Outcome name_entry() {
@@ -286,6 +295,7 @@ bool run_field(const EditorSettings& settings, int f) {
                       quoted(before.name) + " " + kit::field_label(f) + ": " +
                           journal_value(f, before) + " -> " + journal_value(f, current()),
                       held, records::current_record.held);
+    save_turn.reset();
     if (outcome == Outcome::changed_elsewhere) {
         show_changed_elsewhere();
         blank_prompt_area();

@@ -13,8 +13,23 @@ void (*journal_failure_hook)(const files::FileError& error) = show_journal_notic
 namespace {
 
 bool told = false;
+JournalTurn* turn = nullptr;
 
 }  // namespace
+
+JournalTurn::JournalTurn() {
+    // A missing journal is made with the line: a turn that ends without one leaves no file.
+    try {
+        lock_ = records::JournalLock::existing();
+    } catch (const files::FileError& e) {
+        error_ = e;
+    }
+    turn = this;
+}
+
+JournalTurn::~JournalTurn() {
+    turn = nullptr;
+}
 
 std::string quoted(std::string_view cp437) {
     while (!cp437.empty() && cp437.back() == ' ') cp437.remove_suffix(1);
@@ -38,8 +53,20 @@ std::string label_text(std::string_view label) {
 }
 
 void record_change(const records::Change& change) {
+    if (turn && !turn->lock_ && turn->error_) {
+        const files::FileError error = *turn->error_;
+        turn->error_.reset();
+        return journal_failed(error);
+    }
     try {
-        records::append_journal("caretaker", change);
+        if (turn && turn->lock_) {
+            // The lock goes with the line: nothing after it (a notice's key wait) holds it.
+            std::optional<records::JournalLock> lock = std::move(turn->lock_);
+            turn->lock_.reset();
+            lock->append("caretaker", change);
+        } else {
+            records::append_journal("caretaker", change);
+        }
     } catch (const files::FileError& e) {
         journal_failed(e);
     }

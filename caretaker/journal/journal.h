@@ -3,6 +3,7 @@
 // cannot be written never stops the change; the sysop is told once per run.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,25 @@ std::string quoted(std::string_view cp437);
 // A field's label on the screen without its trailing blanks and colon: "HitPts :" -> "HitPts".
 std::string label_text(std::string_view label);
 
-// Appends the change to the journal; a failure is told once per run (journal_failed).
+// The journal's turn for one change: declared before the change is written, it holds the
+// journal's lock until record_change appends the change's line (or it ends), so that the
+// lines stand in the order the changes were made. A journal that cannot be opened is told by
+// record_change. Turns do not nest. The first line of a new journal is appended without one.
+class JournalTurn {
+  public:
+    JournalTurn();
+    ~JournalTurn();
+    JournalTurn(const JournalTurn&) = delete;
+    JournalTurn& operator=(const JournalTurn&) = delete;
+
+  private:
+    friend void record_change(const records::Change& change);
+    std::optional<records::JournalLock> lock_;
+    std::optional<files::FileError> error_;
+};
+
+// Appends the change to the journal, in the turn taken for it when there is one; a failure is
+// told once per run (journal_failed).
 void record_change(const records::Change& change);
 // A record's change: FILE N WHAT, with its bytes before and after (empty: none).
 void record_change(const std::string& file, long n, const std::string& what,

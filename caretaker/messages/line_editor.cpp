@@ -121,6 +121,7 @@ void add_line(const LineEditorSettings& settings, LineEditorState& state) {
     if (typed == Typed::accepted) {
         const std::string line = records::fixed_text(stored_text(settings.add_rule, kit::last_key),
                                                      records::TextLine::size);
+        const JournalTurn turn;
         const long n = records::append_line(state.file_name, line);
         record_change(state.file_name, n, "added " + quoted(line), "", line);
     }
@@ -147,14 +148,17 @@ void edit_line(const LineEditorSettings& settings, LineEditorState& state) {
         stored_text(settings.replace_rule, kit::last_key, state.selected), records::TextLine::size);
     records::RecordFile file(state.file_name, records::TextLine::size);
     long n = state.selected_number;
-    if (!records::write_held(file, n, state.selected, replacement)) {
-        show_changed_elsewhere();
-        return;
+    bool written;
+    {
+        const JournalTurn turn;
+        written = records::write_held(file, n, state.selected, replacement);
+        if (written)
+            record_change(state.file_name, n,
+                          "replaced " + quoted(state.selected) + " with " + quoted(replacement),
+                          state.selected, replacement);
     }
+    if (!written) return show_changed_elsewhere();
     file.close();
-    record_change(state.file_name, n,
-                  "replaced " + quoted(state.selected) + " with " + quoted(replacement),
-                  state.selected, replacement);
 }
 
 void filter_profanity(LineEditorState& state) {

@@ -155,6 +155,7 @@ int undo_changes(long count, const std::function<void(const std::string&)>& prin
         const records::Change& c = line->change;
         std::string why;
         std::optional<records::Change> undone;
+        const JournalTurn turn;
         if (!c.undoable) {
             why = "nothing is kept to undo it with";
         } else if (!c.kept.empty()) {

@@ -56,6 +56,7 @@ void add_monster(const ListState& state) {
     records::Monster monster = records::Monster::decode(state.last_drawn);
     monster.name = records::fixed_text(name, records::Monster::name_width);
     records::RecordFile file(file_name, records::Monster::size);
+    const JournalTurn turn;
     const long n = file.append(monster.encode());
     file.close();
     record_change(file_name, n, quoted(monster.name) + " added", "", monster.encode());
@@ -70,16 +71,19 @@ void rename_monster(const ListState& state) {
     monster.name = records::fixed_text(name, records::Monster::name_width);
     records::RecordFile file(file_name, records::Monster::size);
     long number = state.selected;
-    if (!records::write_held(file, number, state.selected_bytes, monster.encode())) {
-        show_changed_elsewhere();
-        return;
+    bool written;
+    {
+        const JournalTurn turn;
+        written = records::write_held(file, number, state.selected_bytes, monster.encode());
+        const std::string old_name =
+            quoted(state.selected_bytes.substr(0, records::Monster::name_width));
+        if (written)
+            record_change(file_name, number,
+                          old_name + " Name: " + old_name + " -> " + quoted(monster.name),
+                          state.selected_bytes, monster.encode());
     }
+    if (!written) return show_changed_elsewhere();
     file.close();
-    const std::string old_name =
-        quoted(state.selected_bytes.substr(0, records::Monster::name_width));
-    record_change(file_name, number,
-                  old_name + " Name: " + old_name + " -> " + quoted(monster.name),
-                  state.selected_bytes, monster.encode());
 }
 
 }  // namespace

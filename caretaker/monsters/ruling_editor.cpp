@@ -66,6 +66,7 @@ void draw_edit_screen(const Edited& edited, int f) {
 bool write_record(Edited& edited, int f) {
     const std::string bytes = edited.monster.encode();
     records::RecordFile file(file_name, records::Monster::size);
+    const JournalTurn turn;
     if (!records::write_held(file, edited.number, edited.held, bytes)) return false;
     file.close();
     const records::Monster before = records::Monster::decode(edited.held);

@@ -18,10 +18,10 @@
 #include "kit/console.h"
 #include "kit/names.h"
 #include "records/character.h"
+#include "records/journal.h"
 #include "records/mail.h"
 #include "records/map.h"
 #include "records/monster.h"
-#include "records/journal.h"
 #include "records/text_line.h"
 
 namespace caretaker {

@@ -106,10 +106,13 @@ void delete_whole_file(const ModuleListSettings& list) {
     new_line(screen);
     print_at(screen.row, 7, 6, 0, list.delete_question);
     if (wait_upper_key() != 'Y') return;
-    // Kept in changes.d first; when it cannot be, nothing is deleted.
-    const records::Kept kept = records::keep_files("delete", {list.file}, false);
-    records::remove_every_spelling(list.file);
-    record_deletion(kept, list.file, "deleted");
+    {
+        // Kept in changes.d first; when it cannot be, nothing is deleted.
+        const JournalTurn turn;
+        const records::Kept kept = records::keep_files("delete", {list.file}, false);
+        records::remove_every_spelling(list.file);
+        record_deletion(kept, list.file, "deleted");
+    }
     set_colours(screen, 3, 0);
     print_text("  DONE");
     wait_key();
@@ -157,6 +160,7 @@ void add_entry(const ModuleListSettings& list, long count) {
     entry.file_name = enter_file_name(list);
     entry.description = enter_description(list);
     records::RecordFile file(list.file, ModuleEntry::size);
+    const JournalTurn turn;
     const std::string before = slot <= file.count() ? file.read(slot) : "";
     file.write(slot, entry.encode());
     file.close();

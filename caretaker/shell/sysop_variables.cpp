@@ -66,13 +66,16 @@ void reset_game() {
     print_coloured("     ^0* * * ~2NOW RESETTING GAME DATA FILES ^0* * *   ");
     new_line(screen);
     new_line(screen);
-    // Kept in changes.d first; when they cannot be, nothing is deleted.
-    const records::Kept kept =
-        records::keep_files("reset", {reset_files.begin(), reset_files.end()}, false);
-    for (const char* name : reset_files) records::remove_every_spelling(name);
-    std::string removed;
-    for (const std::string& name : kept.names) removed += " " + name;
-    record_deletion(kept, "-", "game reset:" + removed);
+    {
+        // Kept in changes.d first; when they cannot be, nothing is deleted.
+        const JournalTurn turn;
+        const records::Kept kept =
+            records::keep_files("reset", {reset_files.begin(), reset_files.end()}, false);
+        for (const char* name : reset_files) records::remove_every_spelling(name);
+        std::string removed;
+        for (const std::string& name : kept.names) removed += " " + name;
+        record_deletion(kept, "-", "game reset:" + removed);
+    }
     print_coloured("~5DONE.");
     new_line(screen);
     new_line(screen);
@@ -114,12 +117,15 @@ void change_moves_per_day() {
         journal_failed(e);  // the change is made all the same, unrecorded
     }
     const std::string after = sysop_file_text(moves);
-    records::replace_file(sysop_file, sysop_scratch, after);
-    if (!before.empty())
-        record_change(files::resolve_name(sysop_file), 0,
-                      "moves per day: " + std::string(trimmed(printed_moves(current))) + " -> " +
-                          std::string(trimmed(printed_moves(moves))),
-                      before, after);
+    {
+        const JournalTurn turn;
+        records::replace_file(sysop_file, sysop_scratch, after);
+        if (!before.empty())
+            record_change(files::resolve_name(sysop_file), 0,
+                          "moves per day: " + std::string(trimmed(printed_moves(current))) +
+                              " -> " + std::string(trimmed(printed_moves(moves))),
+                          before, after);
+    }
     print_at_column(6, 15, 1, "*** Number of moves per day changed to >>");
     set_colours(screen, 26, 4);
     print_text(printed_moves(moves));

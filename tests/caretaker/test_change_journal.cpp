@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "caretaker/characters/character_editor.h"
+#include "caretaker/journal/journal.h"
 #include "caretaker/messages/line_editor.h"
 #include "caretaker/messages/mail_editor.h"
 #include "caretaker/modes/undo.h"
@@ -27,6 +28,7 @@
 #include "records/character_file.h"
 #include "records/date.h"
 #include "util/mail_records.h"
+#include "util/processes.h"
 #include "util/record_bytes.h"
 #include "util/record_layouts.h"
 #include "util/scripted_screen.h"
@@ -456,6 +458,33 @@ TEST_F(ChangeJournal, AnUnwritableJournalLeavesTheChangeAndIsToldOnRow23) {
               " Changes are not being recorded: changes.log: Is a directory");
     EXPECT_EQ(kit::screen.cell(23, 3).fg, 15);
     EXPECT_EQ(kit::screen.cell(23, 3).bg, 4);
+}
+
+// The journal's turn is held from before a change until its line: another process's line,
+// appended meanwhile, waits for it and stands after it.
+TEST_F(ChangeJournal, LinesStandInTheOrderTheChangesWereMade) {
+    const std::string first = "2027-01-04T15:30:02+01:00 sysop caretaker - - game reset:\n";
+    testutil::write_file(dir / "changes.log", first);
+    std::optional<caretaker::JournalTurn> turn(std::in_place);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Another program: none of this one's open files (the turn's among them).
+        for (int fd = 3; fd < 1024; ++fd) close(fd);
+        records::Change other{"wall.dat", 2, "added \"x\"", std::nullopt, line("x"), "", "", true};
+        records::append_journal("caretaker", other);
+        _exit(0);
+    }
+    ASSERT_TRUE(testutil::someone_waits_for_lock(dir / "changes.log", 10));
+    caretaker::record_change("player.dat", 1, "\"BOB\" removed", character("BOB", 1), "");
+    turn.reset();
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(status, 0);
+    const std::vector<std::string> lines = journal();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find(" player.dat 1 \"BOB\" removed #"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find(" wall.dat 2 added \"x\" #"), std::string::npos) << lines[2];
 }
 
 }  // namespace
