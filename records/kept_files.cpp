@@ -71,7 +71,11 @@ void remove_folder(const std::string& folder) {
 
 }  // namespace
 
-Kept keep_files(const std::string& kind, const std::vector<std::string>& names, bool copy) {
+namespace {
+
+// Makes the new folder of a change of `kind` and keeps in it what `fill` puts there.
+template <typename Fill>
+Kept keep_in_new_folder(const std::string& kind, Fill fill) {
     files::File top = open_folder(AT_FDCWD, kept_folder, kept_folder, false);
     Kept kept;
     std::string leaf = kind + "-" + folder_time();
@@ -88,18 +92,7 @@ Kept keep_files(const std::string& kind, const std::vector<std::string>& names, 
     }
     kept.folder = std::string(kept_folder) + "/" + leaf;
     try {
-        for (const std::string& name : names) {
-            for (const std::string& spelling : files::all_spellings(name)) {
-                files::Resolved where;
-                files::File file = files::File::open(spelling, O_RDONLY, 0, &where);
-                const std::string shown = kept.folder + "/" + spelling;
-                if (copy || linkat(where.dir(), where.base.c_str(), folder.fd(), spelling.c_str(),
-                                   0) != 0) {
-                    copy_into(file, folder, spelling, shown);
-                }
-                kept.names.push_back(spelling);
-            }
-        }
+        fill(kept, folder);
         flush_folder(folder);
         flush_folder(top);
     } catch (const files::FileError&) {
@@ -107,6 +100,35 @@ Kept keep_files(const std::string& kind, const std::vector<std::string>& names, 
         throw;
     }
     return kept;
+}
+
+// Keeps `file`, which is `base` in the open directory `dir`, as `name` in `folder`.
+void keep_one(Kept& kept, files::File& folder, int dir, const std::string& base,
+              const std::string& name, files::File& file, bool copy) {
+    if (copy || linkat(dir, base.c_str(), folder.fd(), name.c_str(), 0) != 0)
+        copy_into(file, folder, name, kept.folder + "/" + name);
+    kept.names.push_back(name);
+}
+
+}  // namespace
+
+Kept keep_files(const std::string& kind, const std::vector<std::string>& names, bool copy) {
+    return keep_in_new_folder(kind, [&](Kept& kept, files::File& folder) {
+        for (const std::string& name : names) {
+            for (const std::string& spelling : files::all_spellings(name)) {
+                files::Resolved where;
+                files::File file = files::File::open(spelling, O_RDONLY, 0, &where);
+                keep_one(kept, folder, where.dir(), where.base, spelling, file, copy);
+            }
+        }
+    });
+}
+
+Kept keep_open_file(const std::string& kind, int dir, const std::string& base,
+                    const std::string& name, files::File& file) {
+    return keep_in_new_folder(kind, [&](Kept& kept, files::File& folder) {
+        keep_one(kept, folder, dir, base, name, file, false);
+    });
 }
 
 void forget_kept(const Kept& kept) {

@@ -25,6 +25,10 @@ struct Kept {
 // when missing): hard-linked, or copied where no link can be made or `copy` asks for it.
 // Throws files::FileError, having removed what it made, when a file cannot be kept.
 Kept keep_files(const std::string& kind, const std::vector<std::string>& names, bool copy);
+// Keeps the open file `file`, which is `base` in the open directory `dir` (a file being
+// rewritten, under its lock), as `name` in a new folder, the same way.
+Kept keep_open_file(const std::string& kind, int dir, const std::string& base,
+                    const std::string& name, files::File& file);
 // Removes a kept folder and what it holds (nothing came of the change), and changes.d when
 // that leaves it empty. Never throws.
 void forget_kept(const Kept& kept);

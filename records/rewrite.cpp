@@ -199,9 +199,12 @@ class Copier {
 // false) is passed to `fill` closed, and the new file gets the permissions of a file created
 // under the umask.
 template <typename Fill>
-void replace_through_scratch(const std::string& name, const std::string& scratch_name, Fill fill,
-                             bool create = true) {
+void replace_through_scratch(
+    const std::string& name, const std::string& scratch_name, Fill fill, bool create = true,
+    const std::function<void(files::File&, int, const std::string&)>& locked = {}) {
     Original original = open_original(name, create);
+    if (locked && original.file.is_open())
+        locked(original.file, original.dir_fd(), original.home.base);
     const struct stat* replaced = original.file.is_open() ? &original.status : nullptr;
     ScratchFile scratch(
         original.dir_fd(), original.home.dir_path, scratch_name, replaced, [&](files::File& file) {
@@ -225,24 +228,28 @@ void replace_through_scratch(const std::string& name, const std::string& scratch
 
 }  // namespace
 
-long rewrite_records(const std::string& name, const std::string& scratch_name,
-                     std::size_t record_size,
-                     const std::function<bool(std::string_view record)>& keep) {
+long rewrite_records(
+    const std::string& name, const std::string& scratch_name, std::size_t record_size,
+    const std::function<bool(std::string_view record)>& keep,
+    const std::function<void(files::File& original, int dir, const std::string& base)>& before) {
     long kept = 0;
-    replace_through_scratch(name, scratch_name, [&](files::File& in, files::File& out) {
-        Copier copier(out, record_size, keep);
-        copier.drain(in);
-        // Records appended while we copied (by a writer that takes no lock) go through the
-        // same rule; the last look comes after the flush, just before the rename.
-        for (;;) {
-            copier.flush(false);
-            out.sync();
-            if (before_last_look) before_last_look();
-            if (copier.drain(in) == 0) break;
-        }
-        if (copier.flush(true)) out.sync();
-        kept = copier.kept();
-    });
+    replace_through_scratch(
+        name, scratch_name,
+        [&](files::File& in, files::File& out) {
+            Copier copier(out, record_size, keep);
+            copier.drain(in);
+            // Records appended while we copied (by a writer that takes no lock) go through the
+            // same rule; the last look comes after the flush, just before the rename.
+            for (;;) {
+                copier.flush(false);
+                out.sync();
+                if (before_last_look) before_last_look();
+                if (copier.drain(in) == 0) break;
+            }
+            if (copier.flush(true)) out.sync();
+            kept = copier.kept();
+        },
+        true, before);
     return kept;
 }
 

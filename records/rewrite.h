@@ -42,9 +42,14 @@ class OwnerNotKept : public files::FileError {
 // Rewrites the record file `name` with the records for which `keep` is true, in their order,
 // through the scratch file `scratch_name` (both in the current directory, matched without
 // regard to case; a missing original counts as empty). Returns the number of records kept.
+// `before`, when given, is called under the original's lock before the copy starts, with the
+// original, its directory and its name there (to keep it as it was); what it throws ends the
+// rewrite, the original untouched.
 long rewrite_records(const std::string& name, const std::string& scratch_name,
                      std::size_t record_size,
-                     const std::function<bool(std::string_view record)>& keep);
+                     const std::function<bool(std::string_view record)>& keep,
+                     const std::function<void(files::File& original, int dir,
+                                              const std::string& base)>& before = {});
 
 // Rewrites the record file `name` with `record` put in as record n, the records from n onward
 // moved one on (at the end when the file holds fewer than n - 1), the same way.

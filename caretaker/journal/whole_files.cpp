@@ -15,6 +15,17 @@ std::optional<records::Kept> keep_before_pass(const std::string& kind, const std
     }
 }
 
+std::optional<records::Kept> keep_open_before_pass(const std::string& kind, files::File& file,
+                                                   int dir, const std::string& base,
+                                                   std::optional<files::FileError>& failed) {
+    try {
+        return records::keep_open_file(kind, dir, base, file.name(), file);
+    } catch (const files::FileError& e) {
+        failed = e;
+        return std::nullopt;
+    }
+}
+
 void record_pass(const std::optional<records::Kept>& kept, const std::string& file,
                  const std::string& what, bool changed) {
     if (!kept) return;

@@ -13,6 +13,11 @@ namespace caretaker {
 // nothing, told once as a journal failure, when it cannot be kept.
 std::optional<records::Kept> keep_before_pass(const std::string& kind, const std::string& file,
                                               bool copy);
+// The same for the file a rewrite has open and locked, `base` in the open directory `dir`; a
+// failure is left in `failed`, to be told once the lock is let go.
+std::optional<records::Kept> keep_open_before_pass(const std::string& kind, files::File& file,
+                                                   int dir, const std::string& base,
+                                                   std::optional<files::FileError>& failed);
 // After the pass: journals `what` for the file kept, or, when the pass changed nothing,
 // forgets what was kept.
 void record_pass(const std::optional<records::Kept>& kept, const std::string& file,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "caretaker/journal/journal.h"
 #include "caretaker/journal/whole_files.h"
 #include "caretaker/messages/draw.h"
 #include "caretaker/messages/line_rules.h"
@@ -129,14 +130,21 @@ void pack_mail() {
     const long n = std::max(1L, message_count());
     ProgressBar bar;
     long i = 0;
-    const auto kept = keep_before_pass("pack", mail_file, false);
+    // The old file is kept under the pack's own lock, as it is when the pack starts.
+    std::optional<records::Kept> kept;
+    std::optional<files::FileError> not_kept;
     long left = 0;
     try {
-        left =
-            records::rewrite_records(mail_file, scratch_file, Mail::size, [&](std::string_view m) {
+        left = records::rewrite_records(
+            mail_file, scratch_file, Mail::size,
+            [&](std::string_view m) {
                 bar.show(pack_progress(++i, n));
                 return !records::is_blank(m.substr(Mail::to_offset, Mail::name_width));
+            },
+            [&](files::File& original, int dir, const std::string& base) {
+                kept = keep_open_before_pass("pack", original, dir, base, not_kept);
             });
+        if (not_kept) journal_failed(*not_kept);
     } catch (...) {
         if (kept) records::forget_kept(*kept);
         throw;
