@@ -14,7 +14,9 @@
 #include "caretaker/shell/init_game_dir.h"
 #include "caretaker/shell/lock_notice.h"
 #include "caretaker/shell/main_menu.h"
+#include "caretaker/shell/small_terminal.h"
 #include "files/command_line.h"
+#include "files/debug_log.h"
 #include "files/file_error.h"
 #include "files/printable.h"
 #include "kit/charset.h"
@@ -38,6 +40,8 @@ constexpr const char* help =
     "\n"
     "Settings (environment):\n"
     "  ORVANE_CHARSET      utf8 or cp437 (default: from the locale)\n"
+    "  ORVANE_ESCAPE_MS    wait after ESC for the rest of a key, 0 to 10000 ms\n"
+    "                      (default 1000)\n"
     "  ORVANE_CONTACT      contact address shown on the quit screen\n"
     "  ORVANE_SUPPORT_BBS  support board shown on the quit screen\n";
 
@@ -119,8 +123,7 @@ int undo_mode(const std::vector<std::string>& operands) {
 }
 
 int check_mode() {
-    const long problems = caretaker::check_game_dir(print_line);
-    return flushed(problems == 0 ? 0 : 1);
+    return flushed(caretaker::check_game_dir(print_line));
 }
 
 // The program; a programming fault anywhere in it ends in main.
@@ -141,6 +144,7 @@ int run(int argc, char** argv) {
     if (undo) return undo_mode(line.operands);
     if (!line.operands.empty()) return usage_error("extra operand '" + line.operands[0] + "'");
     if (check && init_game_dir) return usage_error("give --check or --init-game-dir, not both");
+    if (const std::string why = files::debug_log::start("caretaker"); !why.empty()) report(why);
     if (init_game_dir) return init_game_dir_mode();
     if (check) return check_mode();
 
@@ -151,10 +155,13 @@ int run(int argc, char** argv) {
         report(e.what());
         return 2;
     }
-    kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen);
+    kit::TerminalSettings keys;
+    keys.escape_wait = kit::escape_wait_from_environment();
+    kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen, keys);
     kit::set_key_source(&terminal);
     caretaker::show_lock_waits(terminal);
     try {
+        caretaker::ask_for_a_larger_terminal(terminal);
         caretaker::main_menu();
     } catch (const kit::EndOfInput&) {
         // The keyboard went away: end quietly, nothing is left half-written.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "files/debug_log.h"
 #include "files/file_links.h"
 #include "files/lock_wait.h"
 #include "files/testing/seams.h"
@@ -143,6 +144,7 @@ File File::open_at(int dir, const std::string& name, const std::string& shown, i
             }
         }
         File file(fd, shown, flags);
+        debug_log::event("open", shown);
         if (where) *where = std::move(r);
         return file;
     }

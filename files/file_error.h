@@ -14,6 +14,8 @@ class FileError : public std::runtime_error {
     FileError(const std::string& name, const std::string& reason) : FileError(name, 0, reason) {}
     const std::string& name() const { return name_; }
     int error() const { return error_; }
+    // The REASON part of what().
+    const std::string& reason() const { return reason_; }
     // The same failure told of the file by another of its names.
     FileError renamed(const std::string& name) const { return FileError(name, error_, reason_); }
 

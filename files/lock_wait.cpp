@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/time.h>
 
+#include "files/debug_log.h"
 #include "files/testing/seams.h"
 
 namespace files {
@@ -63,6 +64,14 @@ class Interruptions {
     itimerval previous_timer_{};
 };
 
+// The debug log's line for a lock: taken after `waited`, or found held and waited for.
+void log_lock(const std::string& name, std::chrono::steady_clock::duration waited, bool taken) {
+    if (!debug_log::enabled()) return;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(waited).count();
+    debug_log::event("lock", taken ? name + " waited " + std::to_string(ms) + " ms"
+                                   : name + " held by another: waiting");
+}
+
 }  // namespace
 
 bool take_lock(int fd, short type, const std::string& name) {
@@ -74,10 +83,14 @@ bool take_lock(int fd, short type, const std::string& name) {
     do {
         rc = system_calls.lock(fd, F_OFD_SETLK, &whole);
     } while (rc != 0 && errno == EINTR);
-    if (rc == 0) return true;
+    if (rc == 0) {
+        log_lock(name, {}, true);
+        return true;
+    }
     if (errno != EAGAIN && errno != EACCES) return false;
 
     const clock::time_point began = clock::now();
+    log_lock(name, {}, false);
     bool told = false;
     int error = 0;
     {
@@ -96,6 +109,7 @@ bool take_lock(int fd, short type, const std::string& name) {
         }
     }
     if (told && lock_wait_hook) lock_wait_hook(name, clock::now() - began, LockWait::over);
+    if (rc == 0) log_lock(name, clock::now() - began, true);
     errno = error;
     return rc == 0;
 }

@@ -46,6 +46,26 @@ void print_highlighted(std::string_view text) {
     print_marked(text, 1, true);
 }
 
+std::string_view cut_to_cells(std::string_view text, int cells) {
+    const size_t n = text.size();
+    size_t i = 0;
+    int drawn = 0;
+    while (i < n) {
+        const char c = text[i];
+        const bool has_argument = i + 1 < n;
+        if ((c == '~' || c == '^' || c == '@' || c == '|') && has_argument) {
+            i += 2;  // a colour code, or a line mark and the character it drops
+        } else if (c == '|') {
+            break;  // the final line mark would end the line
+        } else {
+            if (drawn == cells) break;
+            ++drawn;
+            ++i;
+        }
+    }
+    return text.substr(0, i);
+}
+
 void print_text(std::string_view text) {
     for (char c : text) put_char(screen, static_cast<unsigned char>(c));
 }

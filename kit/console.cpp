@@ -24,50 +24,78 @@ Key next_key() {
 }
 
 // A line being typed: the text, the cursor's place in it, and where its first character
-// stands on the screen (row, column), which moves up when the echo scrolls the screen.
+// stands on the screen (row, column). The echo never writes the bottom-right cell, which would
+// scroll the screen on a terminal that wraps at once: it has the cells from the entry's start
+// to row 25, column 79, and a longer text shows the part of it around the cursor, from
+// character `shown_from` on (its last characters while typing goes on at its end).
 struct Entry {
     std::string text;
     size_t cursor = 0;
     int row = 1;
     int col = 1;
-    size_t drawn = 0;  // characters of the echo now on the screen
+    size_t room = 0;        // cells the echo may use
+    size_t shown_from = 0;  // the text's first character on the screen
+    size_t drawn = 0;       // cells of the echo now on the screen
     // The entry began after column 80 with a wrap pending: while the text is empty the cursor
     // stays there, on the cell before the first character's.
     bool start_wrap = false;
+    // The screen's cursor where the entry began, for an entry begun with no room.
+    struct {
+        int row, col;
+        bool wrap_pending;
+    } start{};
 };
 
-// The screen cell of character i, scrolling the screen up when it lies below the last row.
-void place(Entry& e, size_t i) {
-    int row = e.row + (e.col - 1 + static_cast<int>(i)) / screen_cols;
-    const int col = (e.col - 1 + static_cast<int>(i)) % screen_cols + 1;
-    while (row > screen_rows) {
-        move_to(screen, screen_rows, 1);
-        new_line(screen);  // scrolls, the new row blank in the current colours
-        --e.row;
-        --row;
-    }
-    move_to(screen, row, col);
+// The cells from (row, col) up to row 25, column 79; none from below the last row.
+size_t room_from(int row, int col) {
+    if (row > screen_rows) return 0;
+    return static_cast<size_t>((screen_rows - row) * screen_cols + (screen_cols - 1) - (col - 1));
 }
 
-// Draws the text from character `from` on, blanks where longer text stood, and puts the
-// screen's cursor on the entry's cursor. At the end of a text that fills column 80 the cursor
-// stays on that cell with the wrap pending, as after typing it.
+// Echo cell i (from 0), which is never beyond row 25, column 80.
+void place(const Entry& e, size_t i) {
+    const int at = e.col - 1 + static_cast<int>(i);
+    move_to(screen, e.row + at / screen_cols, at % screen_cols + 1);
+}
+
+// Keeps the cursor's cell within the room (the cell after the room is the cursor's only),
+// showing as much of the text as fits.
+void follow_cursor(Entry& e) {
+    const size_t fits_from = e.text.size() > e.room ? e.text.size() - e.room : 0;
+    e.shown_from = std::min(e.shown_from, fits_from);
+    if (e.cursor < e.shown_from) e.shown_from = e.cursor;
+    if (e.cursor > e.shown_from + e.room) e.shown_from = e.cursor - e.room;
+}
+
+// Draws the echo from text character `from` on (all of it when the shown part moved), blanks
+// where longer text stood, and puts the screen's cursor on the entry's cursor. At the end of a
+// text that fills column 80 the cursor stays on that cell with the wrap pending, as after
+// typing it.
 void redraw(Entry& e, size_t from) {
-    const size_t end = std::max(e.text.size(), e.drawn);
-    for (size_t i = from; i < end; ++i) {
+    const size_t before = e.shown_from;
+    follow_cursor(e);
+    const size_t shown = std::min(e.text.size() - e.shown_from, e.room);
+    const size_t first = e.shown_from != before ? 0 : std::max(from, e.shown_from) - e.shown_from;
+    const size_t end = std::max(shown, e.drawn);
+    for (size_t i = first; i < end; ++i) {
         place(e, i);
-        put_char(screen, i < e.text.size() ? static_cast<unsigned char>(e.text[i]) : ' ');
+        put_char(screen, i < shown ? static_cast<unsigned char>(e.text[e.shown_from + i]) : ' ');
     }
-    e.drawn = e.text.size();
-    if (e.text.empty() && e.start_wrap) {
+    e.drawn = shown;
+    const size_t cell = e.cursor - e.shown_from;
+    if (e.room == 0) {  // begun on the last cell: nothing is echoed, the cursor stays
+        move_to(screen, e.start.row, e.start.col);
+        screen.wrap_pending = e.start.wrap_pending;
+    } else if (e.text.empty() && e.start_wrap) {
         move_to(screen, e.row - 1, screen_cols);
         screen.wrap_pending = true;
-    } else if (e.cursor > 0 && e.cursor == e.text.size() &&
-               (e.col - 1 + static_cast<int>(e.cursor)) % screen_cols == 0) {
-        place(e, e.cursor - 1);
+    } else if (cell > 0 && e.cursor == e.text.size() && cell <= e.room &&
+               (e.col - 1 + static_cast<int>(cell)) % screen_cols == 0) {
+        place(e, cell - 1);
         screen.wrap_pending = true;
     } else {
-        place(e, e.cursor);
+        place(e, cell);
+        screen.wrap_pending = false;
     }
 }
 
@@ -129,12 +157,16 @@ Key wait_upper_key(PageKeys page_keys) {
 std::string read_line() {
     Entry e;
     e.start_wrap = screen.wrap_pending;
+    e.start.row = screen.row;
+    e.start.col = screen.col;
+    e.start.wrap_pending = screen.wrap_pending;
     e.row = screen.row;
     e.col = screen.col;
     if (screen.wrap_pending) {  // the first character starts the next line
         ++e.row;
         e.col = 1;
     }
+    e.room = room_from(e.row, e.col);
     for (;;) {
         const Key key = next_key();
         if (key == 13) break;
@@ -162,7 +194,12 @@ std::string read_line() {
     }
     e.cursor = e.text.size();
     redraw(e, e.text.size());
-    new_line(screen);
+    // The next line, but never a scroll: an entry that ends on the last row stays on it.
+    if (screen.row < screen_rows) {
+        new_line(screen);
+    } else {
+        move_to(screen, screen_rows, 1);
+    }
     return e.text;
 }
 

@@ -25,6 +25,10 @@ void set_list_colours(bool highlighted);
 
 void print_coloured(std::string_view text);
 void print_highlighted(std::string_view text);
+// The start of the display string `text` that print_coloured draws in at most `cells` cells,
+// its colour codes kept (they take no cell), and never ending in the line mark that would
+// end the line.
+std::string_view cut_to_cells(std::string_view text, int cells);
 // Plain text in the current colours, markup not interpreted.
 void print_text(std::string_view text);
 // The most of a screen file that is read: a screen is a few kilobytes. A file that is not a
@@ -46,7 +50,10 @@ Key wait_upper_key(PageKeys page_keys = PageKeys::passed_over);
 void show_progress();
 // The typed line, echoed in the current colours: Left, Right, Home and End move in it,
 // Backspace and Delete take out the character before and under the cursor, typing inserts;
-// other keys of several bytes change nothing. At most 255 characters.
+// other keys of several bytes change nothing. At most 255 characters. The echo never scrolls
+// the screen: it keeps to the cells up to row 25, column 79, and a text longer than they hold
+// shows the part around the cursor. Enter leaves the cursor at column 1 of the next row (of
+// row 25 when the entry ends there).
 std::string read_line();
 void draw_list_frame();
 void draw_two_panel_frame();

@@ -44,8 +44,13 @@ constexpr KeySequence key_sequences[] = {
     {"\x1b[V", key_page_up},
     {"\x1b[6~", key_page_down},
     {"\x1b[U", key_page_down},
-    // The keypad in application mode: Enter and the digits.
+    // The keypad in application mode: Enter, the digits, the point and the operators.
     {"\x1bOM", enter},
+    {"\x1bOn", '.'},
+    {"\x1bOk", '+'},
+    {"\x1bOm", '-'},
+    {"\x1bOj", '*'},
+    {"\x1bOo", '/'},
     {"\x1bOp", '0'},
     {"\x1bOq", '1'},
     {"\x1bOr", '2'},

@@ -20,7 +20,7 @@ class KeyDecoder {
     // A short wait passed with no byte: a lone ESC becomes the key 27, any other
     // unfinished sequence is dropped.
     void timeout(std::string& keys);
-    // An escape sequence has begun and waits for more bytes: wait only briefly.
+    // An escape sequence has begun and waits for more bytes: wait only for the escape wait.
     bool pending() const { return !sequence_.empty(); }
 
   private:

@@ -8,18 +8,24 @@
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
+
+#include "files/debug_log.h"
+#include "kit/key_log.h"
 
 namespace kit {
 
 namespace {
 
-// How long a lone ESC waits for the rest of a cursor key.
-constexpr int escape_wait_ms = 100;
+constexpr long longest_escape_wait_ms = 10'000;
+constexpr std::chrono::milliseconds usual_escape_wait{1000};
 constexpr auto present_interval = std::chrono::milliseconds(100);
 // Colours reset, cursor shown and put on the last row for the shell's prompt. No line feed:
 // it would scroll the last screen (the contact screen) up by a row.
@@ -36,6 +42,7 @@ termios signal_raw{};
 volatile sig_atomic_t signal_raw_on = 0;
 volatile sig_atomic_t signal_drawn = 0;
 volatile sig_atomic_t redraw_wanted = 0;
+volatile sig_atomic_t resized = 0;  // the size changed since a wait last looked
 volatile sig_atomic_t hung_up = 0;  // a hang-up signal came, with HangUp::ends_the_input
 int wake_pipe[2] = {-1, -1};        // written by the handlers, read by the waits
 
@@ -157,6 +164,7 @@ void on_stop_signal(int) {
 void on_resize(int) {
     const int saved_errno = errno;
     redraw_wanted = 1;
+    resized = 1;
     wake_the_waits();
     errno = saved_errno;
 }
@@ -233,6 +241,18 @@ class PipeSignalIgnored {
 
 }  // namespace
 
+std::chrono::milliseconds escape_wait_from_environment() {
+    const char* value = std::getenv("ORVANE_ESCAPE_MS");
+    if (!value || !*value || std::strlen(value) > 5) return usual_escape_wait;
+    long ms = 0;
+    for (const char* c = value; *c; ++c) {
+        if (*c < '0' || *c > '9') return usual_escape_wait;
+        ms = ms * 10 + (*c - '0');
+    }
+    if (ms > longest_escape_wait_ms) return usual_escape_wait;
+    return std::chrono::milliseconds(ms);
+}
+
 Terminal::Terminal(int in_fd, int out_fd, Charset charset, const Screen& model,
                    TerminalSettings settings)
     : in_fd_(in_fd),
@@ -244,6 +264,7 @@ Terminal::Terminal(int in_fd, int out_fd, Charset charset, const Screen& model,
     if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) fail("pipe");
     hung_up = 0;
     redraw_wanted = 0;
+    resized = 0;
     out_flags_ = fcntl(out_fd, F_GETFL);
     signal_in_fd = in_fd;
     signal_out_fd = out_fd;
@@ -360,6 +381,8 @@ void Terminal::present() {
     }
     Shown next = shown_;
     std::string bytes = kit::present(next, model_, charset_);
+    if (!bytes.empty() && files::debug_log::enabled())
+        files::debug_log::event("draw", std::to_string(bytes.size()));
     drawn_ = true;
     signal_drawn = 1;
     try {
@@ -382,7 +405,11 @@ bool Terminal::read_more() {
     if (n > 0) {
         if (settings_.idle_limit.count() > 0)
             idle_deadline_ = std::chrono::steady_clock::now() + settings_.idle_limit;
+        const size_t had = keys_.size();
         decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), keys_);
+        log_keys(std::string_view(keys_).substr(had));
+        if (decoder_.pending())
+            escape_deadline_ = std::chrono::steady_clock::now() + settings_.escape_wait;
         return true;
     }
     if (n == 0) return false;
@@ -408,6 +435,22 @@ bool Terminal::caller_gone(std::chrono::steady_clock::duration waited) {
 }
 
 unsigned char Terminal::next_key() {
+    return *wait_for_key(false);
+}
+
+std::optional<unsigned char> Terminal::next_key_or_resize() {
+    return wait_for_key(true);
+}
+
+std::optional<TerminalSize> Terminal::size() const {
+    winsize ws{};
+    for (int fd : {out_fd_, in_fd_})
+        if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+            return TerminalSize{ws.ws_row, ws.ws_col};
+    return std::nullopt;
+}
+
+std::optional<unsigned char> Terminal::wait_for_key(bool resize_ends_it) {
     using clock = std::chrono::steady_clock;
     if (hung_up || caller_gone_) gone();
     // The limit also runs while the caller does not take the screen: present() waits for
@@ -422,10 +465,16 @@ unsigned char Terminal::next_key() {
         }
         take_wakes();
         if (hung_up) gone();
+        if (resize_ends_it && resized) {
+            resized = 0;
+            return std::nullopt;
+        }
         if (redraw_wanted) present();
         int wait_ms = -1;
         if (decoder_.pending()) {
-            wait_ms = escape_wait_ms;
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(escape_deadline_ - clock::now());
+            wait_ms = static_cast<int>(std::max<long long>(left.count(), 0));
         } else if (idle.count() > 0) {
             const auto left =
                 std::chrono::ceil<std::chrono::milliseconds>(idle_deadline_ - clock::now());
@@ -441,11 +490,15 @@ unsigned char Terminal::next_key() {
         if (fds[1].revents) continue;  // a signal: what it asks for is done above
         if (fds[0].revents) {
             if (!read_more()) {
+                const size_t had = keys_.size();
                 decoder_.timeout(keys_);  // a lone ESC at the very end is still a key
+                log_keys(std::string_view(keys_).substr(had));
                 input_ended_ = true;
             }
         } else if (ready == 0 && decoder_.pending()) {
+            const size_t had = keys_.size();
             decoder_.timeout(keys_);
+            log_keys(std::string_view(keys_).substr(had));
         }
     }
     const unsigned char key = static_cast<unsigned char>(keys_.front());

@@ -11,6 +11,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,7 +37,20 @@ struct TerminalSettings {
     HangUp hang_up = HangUp::ends_the_program;
     // No byte from the keyboard for this long in a key wait (0: no limit) ends the input.
     std::chrono::seconds idle_limit{0};
+    // How long an unfinished escape sequence waits for its next byte before it is taken as it
+    // stands (a lone ESC is then the key 27): long enough for a slow link's cursor keys.
+    std::chrono::milliseconds escape_wait{1000};
 };
+
+// A terminal's size in cells, as it reports it.
+struct TerminalSize {
+    int rows;
+    int columns;
+};
+
+// ORVANE_ESCAPE_MS: the escape wait in whole milliseconds, 0 to 10,000; unset, or any other
+// value, is 1,000.
+std::chrono::milliseconds escape_wait_from_environment();
 
 class Terminal : public KeySource {
   public:
@@ -59,6 +73,10 @@ class Terminal : public KeySource {
     // bytes of keys no screen takes too. A caller who is gone so (ends_the_input, or the
     // idle limit) stops the waits, as stop_waiting() does.
     unsigned char next_key() override;
+    // next_key(), but a change of the terminal's size also ends the wait: none then.
+    std::optional<unsigned char> next_key_or_resize();
+    // The size the terminal reports now; none when it reports none (not a terminal, 0 x 0).
+    std::optional<TerminalSize> size() const;
     // Colours reset, cursor shown and on the last row, settings put back, then the signal
     // handlers removed. Idempotent. The farewell waits at most a second for room, and not at
     // all once waits are stopped or a hang-up came.
@@ -85,6 +103,7 @@ class Terminal : public KeySource {
     void write_all(std::string_view bytes, std::chrono::steady_clock::time_point deadline);
     bool wait_for_room(std::chrono::steady_clock::time_point deadline);
     bool read_more();  // false at end of input
+    std::optional<unsigned char> wait_for_key(bool resize_ends_it);
     // The caller is gone: no more waits for the output, and the key wait ends.
     [[noreturn]] void gone();
 
@@ -106,6 +125,8 @@ class Terminal : public KeySource {
     // The idle limit's end in the current (or last) key wait; max without a limit.
     std::chrono::steady_clock::time_point idle_deadline_ =
         std::chrono::steady_clock::time_point::max();
+    // The escape wait's end: from the last byte read while a sequence is unfinished.
+    std::chrono::steady_clock::time_point escape_deadline_{};
     termios saved_{};
     std::chrono::steady_clock::time_point last_present_{};
 };

@@ -12,6 +12,27 @@ namespace morvakia {
 
 namespace {
 
+// The two blows of an exchange, shared by the fight on the screen and the fight played out.
+// The player's weapon attack: the damage drawn, 0 for a miss; a hit lowers the monster's hit
+// points (the caller then runs the kill check; after a miss none runs).
+Whole weapon_strikes(Visit& visit) {
+    const records::Character& p = visit.player;
+    const Whole damage = weapon_damage(p.level, p.weapon, p.strength, visit.monster.defense,
+                                       p.combat_factor, visit.random.next());
+    visit.monster.hit_points -= damage;
+    return damage;
+}
+
+// The monster's blow: the damage drawn, 0 for a miss, taken from the player's current hit
+// points (the caller then runs the death check).
+Whole monster_strikes(Visit& visit) {
+    records::Character& p = visit.player;
+    const Whole damage =
+        blow_damage(visit.monster.attack, p.defense, p.level, p.combat_factor, visit.random.next());
+    p.life_points = to_field(p.life_points - damage);
+    return damage;
+}
+
 void encounter_screen(Visit& visit) {
     title_block();
     line_break();
@@ -20,10 +41,11 @@ void encounter_screen(Visit& visit) {
     line_break();
     line_break();
     more_prompt();
-    key_reader(visit);
+    key_reader();
 }
 
-void fight_screen(Visit& visit) {
+// The exchange screen; returns the player's choice.
+char fight_screen(Visit& visit) {
     const records::Character& p = visit.player;
     title_block();
     line_break();
@@ -69,30 +91,28 @@ void fight_screen(Visit& visit) {
     text("     Your Choice, ");
     name_display(visit);
     colour(2);
-    key_reader(visit);
+    const char choice = key_reader();
     line_break();
+    return choice;
 }
 
 void monster_blow(Visit& visit) {
-    records::Character& p = visit.player;
     colour(11);
     coloured("     ~2The ~9");
     text(visit.monster.name);
     coloured(" ~2causes^0");
-    const Whole damage =
-        blow_damage(visit.monster.attack, p.defense, p.level, p.combat_factor, visit.random.next());
+    const Whole damage = monster_strikes(visit);
     number(damage);
     coloured("~2damage to you! ");
     if (damage == 0) coloured("~1[~5Missed~1]|");
     line_break();
-    p.life_points = to_field(p.life_points - damage);
     death_check(visit);
     colour(2);
     more_prompt();
-    key_reader(visit);
+    key_reader();
 }
 
-// The monster takes the damage; true when that killed it.
+// The monster takes a hit of the spell; true when that killed it.
 bool hit_monster(Visit& visit, Whole damage) {
     visit.monster.hit_points -= damage;
     if (kill_check(visit)) return true;
@@ -110,8 +130,7 @@ bool weapon_attack(Visit& visit) {
     coloured("     ~2You Attack With Your ^0");
     text(kit::weapon_name(p.weapon));
     coloured("~2 & ");
-    const Whole damage = weapon_damage(p.level, p.weapon, p.strength, visit.monster.defense,
-                                       p.combat_factor, visit.random.next());
+    const Whole damage = weapon_strikes(visit);
     if (damage == 0) {
         coloured("     miss the ~9");
         text(visit.monster.name);
@@ -120,19 +139,20 @@ bool weapon_attack(Visit& visit) {
         coloured("do^0");
         number(damage);
         coloured("~2damage.|");
-        if (hit_monster(visit, damage)) return true;
+        if (kill_check(visit)) return true;
+        line_break();
     }
     monster_blow(visit);
     return false;
 }
 
 // A spell refused before it is cast: no blow follows.
-void refuse_spell(Visit& visit, std::string_view why) {
+void refuse_spell(std::string_view why) {
     text(why);
     line_break();
     line_break();
     more_prompt();
-    key_reader(visit);
+    key_reader();
 }
 
 // True when the monster is dead.
@@ -142,11 +162,11 @@ bool cast_spell(Visit& visit) {
     line_break();
     line_break();
     if (p.attack_spell == 0) {
-        refuse_spell(visit, "     You do not have any attack spells to cast.");
+        refuse_spell("     You do not have any attack spells to cast.");
         return false;
     }
     if (p.spell_units <= 0) {
-        refuse_spell(visit, "     You have no spell units left.");
+        refuse_spell("     You have no spell units left.");
         return false;
     }
     p.spell_units -= 1;
@@ -201,9 +221,9 @@ void fight(Visit& visit) {
     visit.stage = Stage::fight;
     encounter_screen(visit);
     for (;;) {
-        fight_screen(visit);
-        if (visit.key == 'A' && weapon_attack(visit)) break;
-        if (visit.key == 'C' && cast_spell(visit)) break;
+        const char choice = fight_screen(visit);
+        if (choice == 'A' && weapon_attack(visit)) break;
+        if (choice == 'C' && cast_spell(visit)) break;
     }
     visit.stage = Stage::dungeon;
 }
@@ -212,19 +232,16 @@ bool play_out_fight(Visit& visit) {
     records::Character& p = visit.player;
     Monster& m = visit.monster;
     constexpr int most_rounds = 10'000;
+    // The exchanges of the screen, without the screen: a hit runs the kill check, a miss
+    // none, and every blow of the monster the death check.
     for (int round = 0; round < most_rounds; ++round) {
-        const Whole damage = weapon_damage(p.level, p.weapon, p.strength, m.defense,
-                                           p.combat_factor, visit.random.next());
-        m.hit_points -= damage;
-        if (m.hit_points <= 0) {
+        if (weapon_strikes(visit) != 0 && killed(m.hit_points)) {
             m.hit_points = 0;
             pay_prizes(visit);
             return false;
         }
-        const Whole blow =
-            blow_damage(m.attack, p.defense, p.level, p.combat_factor, visit.random.next());
-        p.life_points = to_field(p.life_points - blow);
-        if (p.life_points <= 0) {
+        monster_strikes(visit);
+        if (dead(p.life_points)) {
             take_death_losses(visit);
             return true;
         }

@@ -48,8 +48,8 @@ void more_prompt() {
     coloured("     @1[~9MORE@1]~2");
 }
 
-void key_reader(Visit& visit) {
-    visit.key = static_cast<char>(kit::wait_upper_key());
+char key_reader() {
+    return static_cast<char>(kit::wait_upper_key());
 }
 
 void name_display(const Visit& visit) {

@@ -20,8 +20,9 @@ void title_block();
 // 79 "═" in `fg` (the cursor stays in column 80), then colour 2.
 void rule(int fg);
 void more_prompt();
-// Waits for one key; its upper case becomes the visit's current key.
-void key_reader(Visit& visit);
+// Waits for one key and returns it in upper case: the key of the choice that follows, and of
+// no other (a key that answers a [MORE] is never looked at again).
+char key_reader();
 void name_display(const Visit& visit);
 
 }  // namespace morvakia

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
+#include <vector>
 
 #include "files/file.h"
 #include "files/file_names.h"
@@ -76,13 +78,14 @@ std::optional<records::Character> find_player(const std::string& name) {
 
 namespace {
 
-void write_first_record(const std::string& bytes) {
+// Writes `bytes` as record 1 of the return file spelt `name`.
+void write_first_record(const std::string& name, const std::string& bytes) {
     try {
-        records::replace_first_record("pl2.dat", "pl2.tmp", bytes);
+        records::replace_first_record(name, "pl2.tmp", bytes);
     } catch (const records::OwnerNotKept&) {
         // One write of the whole record, then flushed: the file stays its owner's, and the
         // door game of that node can still take it back.
-        records::RecordFile file("pl2.dat", records::Character::size);
+        records::RecordFile file(name, records::Character::size);
         file.write(1, bytes);
         int rc;
         do {
@@ -93,26 +96,56 @@ void write_first_record(const std::string& bytes) {
     }
 }
 
+// Does `act` for every spelling of pl2.dat in the game directory (a door game may look for
+// any of them), or for pl2.dat when there is none and `when_none` is set. Each is tried; the
+// first failure is thrown on afterwards.
+template <typename Act>
+void for_every_return_file(bool when_none, Act act) {
+    std::vector<std::string> names = files::all_spellings("pl2.dat");
+    if (names.empty() && when_none) names.push_back("pl2.dat");
+    std::exception_ptr failure;
+    for (const std::string& name : names) {
+        try {
+            act(name, names.size());
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+// Removes the return file `name` when it holds at most one record. False when it holds more,
+// or when the directory refuses the removal (a sticky directory and a file of another user):
+// record 1 must then be cleared instead. Anything but a regular file is left as it is.
+bool remove_small_return_file(const std::string& name) {
+    struct stat status;
+    if (stat(name.c_str(), &status) != 0) {
+        if (errno == ENOENT) return true;
+        throw files::FileError(name, errno);
+    }
+    if (!S_ISREG(status.st_mode)) throw files::FileError(name, "is not a regular file");
+    if (status.st_size >= 2 * static_cast<off_t>(records::Character::size)) return false;
+    if (unlink(name.c_str()) == 0 || errno == ENOENT) return true;
+    if (errno == EPERM || errno == EACCES) return false;
+    throw files::FileError(name, errno);
+}
+
 }  // namespace
 
 void write_back(const records::Character& working) {
     records::Character back = working;
     back.status = 0;
-    write_first_record(back.encode());
+    const std::string bytes = back.encode();
+    for_every_return_file(
+        true, [&](const std::string& name, std::size_t) { write_first_record(name, bytes); });
 }
 
 void clear_return_file() {
-    const std::string name = files::resolve_name("pl2.dat");
-    struct stat status;
-    if (stat(name.c_str(), &status) != 0) {
-        if (errno == ENOENT) return;
-        throw files::FileError(name, errno);
-    }
-    if (status.st_size < 2 * static_cast<off_t>(records::Character::size)) {
-        if (unlink(name.c_str()) != 0 && errno != ENOENT) throw files::FileError(name, errno);
-        return;
-    }
-    write_first_record(records::Character{}.encode());
+    const std::string blank = records::Character{}.encode();
+    for_every_return_file(false, [&](const std::string& name, std::size_t spellings) {
+        // Of several spellings none is removed: each keeps its records 2 onward for its reader.
+        if (spellings > 1 || !remove_small_return_file(name)) write_first_record(name, blank);
+    });
 }
 
 }  // namespace morvakia

@@ -29,14 +29,17 @@ HandOff take_hand_off();
 // The first character of player.dat whose Name, without trailing blanks, equals `name`
 // exactly (case counts); none for an empty name.
 std::optional<records::Character> find_player(const std::string& name);
-// Writes the working record as record 1 of pl2.dat with Status 0; records 2 onward stay.
+// Writes the working record as record 1 of pl2.dat with Status 0; records 2 onward stay. Every
+// spelling of pl2.dat there is (pl2.dat and PL2.DAT) is written; none there, pl2.dat is made.
 // The file is rewritten through pl2.tmp, so a reader finds the old file or the new one; where
 // its owner cannot be kept (a node running as another user of its group), record 1 is written
 // in place instead and flushed to disk.
 void write_back(const records::Character& working);
 // No character was found for this caller: pl2.dat must not hand back anyone's. It is removed
-// when it holds at most one record; otherwise record 1 becomes blank texts and zero numbers,
-// and the rest stays.
+// when it holds at most one record and is the only spelling of its name; otherwise, and where
+// the directory refuses the removal, record 1 of every spelling becomes blank texts and zero
+// numbers, and the rest stays. Something other than a regular file there is left as it is,
+// and reported.
 void clear_return_file();
 
 }  // namespace morvakia

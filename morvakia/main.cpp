@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/command_line.h"
+#include "files/debug_log.h"
 #include "files/printable.h"
 #include "kit/charset.h"
 #include "kit/console.h"
@@ -55,7 +56,8 @@ Ending without_character(const std::string& why, int status) {
     try {
         morvakia::clear_return_file();
     } catch (const std::exception& e) {
-        ending.messages.push_back(told(e));
+        // A pl2.dat that is no regular file fails both the write and the clearing: told once.
+        if (told(e) != why) ending.messages.push_back(told(e));
     }
     return ending;
 }
@@ -122,10 +124,15 @@ int main(int argc, char** argv) {
             "\n"
             "Settings (environment):\n"
             "  ORVANE_CHARSET       utf8 or cp437 (default: from the locale)\n"
+            "  ORVANE_ESCAPE_MS     wait after ESC for the rest of a key, 0 to 10000 ms\n"
+            "                       (default 1000)\n"
             "  ORVANE_IDLE_SECONDS  a caller idle this long is treated as hung up\n"
             "                       (default 300; 0 turns the limit off)\n");
     if (first == "--version" || first == "-V")
         return print(files::version_text("morvakia").c_str());
+
+    // Without a word on a log that cannot be opened: stderr is the caller's screen.
+    (void)files::debug_log::start("morvakia");
 
     // A misspelt setting is refused before the hand-off file is taken, so the door game can
     // start the module again once the setting is mended.
@@ -139,8 +146,9 @@ int main(int argc, char** argv) {
     }
     if (ending.messages.empty()) {
         // Raw at once, with the caller's keys.
-        kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen,
-                               morvakia::door_keys(morvakia::idle_limit_from_environment()));
+        kit::TerminalSettings keys = morvakia::door_keys(morvakia::idle_limit_from_environment());
+        keys.escape_wait = kit::escape_wait_from_environment();
+        kit::Terminal terminal(STDIN_FILENO, STDOUT_FILENO, charset, kit::screen, keys);
         morvakia::end_lock_waits_on(terminal);
         try {
             ending = run(terminal);

@@ -8,7 +8,8 @@ namespace morvakia {
 
 namespace {
 
-void offer_screen(Visit& visit) {
+// The offer screen; returns the answer.
+char offer_screen(Visit& visit) {
     title_block();
     rule(1);
     colour(4);
@@ -48,7 +49,7 @@ void offer_screen(Visit& visit) {
     colour(10);
     coloured("     Do you accept the mission ~1[^4y~2/^4N~1]");
     colour(12);
-    key_reader(visit);
+    return key_reader();
 }
 
 // The exit that way, or 0 for none.
@@ -80,7 +81,7 @@ void item_found(Visit& visit) {
     line_break();
     line_break();
     more_prompt();
-    key_reader(visit);
+    key_reader();
     end_visit();
 }
 
@@ -136,14 +137,14 @@ int room_screen(Visit& visit) {
     for (;;) {
         if (examine_room(visit)) item_found(visit);
         list_exits(visit);
-        key_reader(visit);
+        const char choice = key_reader();
         static const char keys[] = {'N', 'S', 'W', 'E'};
         for (int d = records::north; d <= records::east; ++d)
-            if (visit.key == keys[d])
+            if (choice == keys[d])
                 if (const int to = exit_of(visit, static_cast<records::Direction>(d)); to != 0)
                     return to;
-        if (visit.key == 'V') status_screen(visit);
-        if (visit.key == 'X') leave_dialog(visit);
+        if (choice == 'V') status_screen(visit);
+        if (choice == 'X') leave_dialog(visit);
     }
 }
 
@@ -169,7 +170,7 @@ void accept(Visit& visit) {
     line_break();
     line_break();
     more_prompt();
-    key_reader(visit);
+    key_reader();
     enter_rooms(visit);
 }
 
@@ -186,9 +187,9 @@ void make_mission(Visit& visit) {
 void mission(Visit& visit) {
     make_mission(visit);
     for (;;) {
-        offer_screen(visit);
-        if (visit.key == 'Y') accept(visit);
-        if (visit.key == 'N') end_visit();
+        const char answer = offer_screen(visit);
+        if (answer == 'Y') accept(visit);
+        if (answer == 'N') end_visit();
     }
 }
 

@@ -15,7 +15,7 @@ namespace morvakia {
 
 bool kill_check(Visit& visit) {
     Monster& m = visit.monster;
-    if (m.hit_points > 0) return false;
+    if (!killed(m.hit_points)) return false;
     m.hit_points = 0;
     line_break();
     rule(1);
@@ -34,7 +34,7 @@ bool kill_check(Visit& visit) {
     pay_prizes(visit);
     visit.stage = Stage::monster_killed;
     more_prompt();
-    key_reader(visit);
+    key_reader();
     return true;
 }
 
@@ -68,7 +68,7 @@ void take_death_losses(Visit& visit) {
 
 void death_check(Visit& visit) {
     records::Character& p = visit.player;
-    if (p.life_points > 0) return;
+    if (!dead(p.life_points)) return;
     rule(1);
     colour(26);
     text("     You have been killed by the " + visit.monster.name + "!");
@@ -81,7 +81,7 @@ void death_check(Visit& visit) {
     colour(2);
     text("     Don't Fret, you can play again tomorrow (unless...)");
     line_break();
-    key_reader(visit);
+    key_reader();
     end_visit();
 }
 
@@ -161,7 +161,7 @@ void status_screen(Visit& visit) {
     colour(9);
     text("charges left.");
     colour(2);
-    key_reader(visit);
+    key_reader();
 }
 
 void leave_dialog(Visit& visit) {
@@ -174,8 +174,7 @@ void leave_dialog(Visit& visit) {
     line_break();
     line_break();
     coloured("     ~7Are You Sure You Want to Exit ~1[^4y/N~1]~7?");
-    key_reader(visit);
-    if (visit.key != 'Y') return;
+    if (key_reader() != 'Y') return;
     visit.player.gold = 0;
     write_back(visit.player);
     end_visit();

@@ -120,6 +120,14 @@ Whole blow_damage(Whole monster_attack, Whole player_defense, Whole level, Whole
     return std::max<Whole>(whole(damage), 0);
 }
 
+bool killed(Whole monster_hit_points) {
+    return monster_hit_points <= 0;
+}
+
+bool dead(Whole life_points) {
+    return life_points <= 0;
+}
+
 Whole experience_after_death(Whole experience) {
     return whole(static_cast<double>(experience) * nine_tenths);
 }

@@ -51,6 +51,12 @@ Whole spell_damage(Whole range, Whole max_hp, double random);
 // The monster's blow; 0 is a miss.
 Whole blow_damage(Whole monster_attack, Whole player_defense, Whole level, Whole combat_factor,
                   double random);
+// The kill check's rule, on the screen and in a fight played out alike: a monster hit down to
+// 0 hit points or fewer is killed. It is asked only after a hit; a miss kills nothing, so a
+// monster that starts at 0 or fewer lives on until it is hit.
+bool killed(Whole monster_hit_points);
+// The death check's rule, alike: a player at 0 current hit points (Life Pts) or fewer is dead.
+bool dead(Whole life_points);
 // Experience after a death: the integer part of (experience x 0.89999998).
 Whole experience_after_death(Whole experience);
 

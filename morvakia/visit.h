@@ -47,7 +47,6 @@ struct Visit {
     const Maps& maps;
     Mission mission{};
     Monster monster{};
-    char key = 0;  // the current key, in upper case
     Stage stage = Stage::offer;
     // A file error that ended the visit as a hang-up (ca.ans gone); reported after the end.
     std::exception_ptr error{};

@@ -28,32 +28,34 @@ bool find_by_name(const std::string& file_name, const std::string& name) {
     RecordFile file(file_name, Character::size);
     long n = file.find(Character::name_offset, fixed_text(name, Character::name_width));
     if (n == 0) return false;
-    current_record.held = file.read(n);
-    current_record.character = Character::decode(current_record.held);
-    current_record.number = n;
+    std::optional<HeldRecord> held = hold_record(file, n, file.read(n));
+    if (!held) return false;  // changed in the moment between
+    current_record.character = Character::decode(held->bytes);
+    current_record.held = std::move(*held);
     current_record.file.emplace(std::move(file));
     return true;
 }
 
-bool open_record(const std::string& file_name, long n, const std::string& held) {
+std::optional<HeldRecord> hold_character(const std::string& file_name, long n,
+                                         const std::string& bytes) {
+    RecordFile file(file_name, Character::size);
+    return hold_record(file, n, bytes);
+}
+
+bool open_record(const std::string& file_name, long n, const std::string& bytes) {
     current_record = CurrentRecord();
     RecordFile file(file_name, Character::size);
-    n = find_held(file, n, held);
-    if (n == 0) return false;
-    current_record.held = held;
-    current_record.character = Character::decode(held);
-    current_record.number = n;
+    std::optional<HeldRecord> held = hold_record(file, n, bytes);
+    if (!held) return false;
+    current_record.character = Character::decode(held->bytes);
+    current_record.held = std::move(*held);
     current_record.file.emplace(std::move(file));
     return true;
 }
 
 bool save_current_record() {
     if (!current_record.file) throw std::logic_error("save_current_record without a record");
-    const std::string bytes = current_record.character.encode();
-    if (!write_held(*current_record.file, current_record.number, current_record.held, bytes))
-        return false;
-    current_record.held = bytes;
-    return true;
+    return write_held(*current_record.file, current_record.held, current_record.character.encode());
 }
 
 namespace {
@@ -65,10 +67,9 @@ void release_current_record_of(const std::string& file_name) {
 
 }  // namespace
 
-bool remove_record(const std::string& file_name, long n, const std::string& held,
-                   long* removed_at) {
+bool remove_record(const std::string& file_name, const HeldRecord& held, long* removed_at) {
     release_current_record_of(file_name);
-    return remove_held(file_name, "temp.dat", Character::size, n, held, removed_at);
+    return remove_held(file_name, "temp.dat", Character::size, held, removed_at);
 }
 
 void remove_by_name(const std::string& file_name, const std::string& name) {

@@ -7,15 +7,15 @@
 #include <string>
 
 #include "records/character.h"
+#include "records/held_record.h"
 #include "records/record_file.h"
 
 namespace records {
 
 struct CurrentRecord {
     std::optional<RecordFile> file;
-    long number = 0;
+    HeldRecord held;  // where it is, the bytes last read or written there (held_record.h)
     Character character;
-    std::string held;  // the bytes last read or written at `number` (see held_record.h)
 };
 
 extern CurrentRecord current_record;
@@ -29,21 +29,25 @@ void write_record(RecordFile& file, long n, const Character& character);
 // padded to 25, blanks included). When found it becomes the current record, with the file
 // left open, and the result is true; otherwise the current record is cleared.
 bool find_by_name(const std::string& file_name, const std::string& name);
-// Opens the file and makes the record holding `held` (record n, or the only one holding
-// those bytes: held_record.h) the current record, with the file left open. False, with the
-// current record cleared, when no single record holds them.
-bool open_record(const std::string& file_name, long n, const std::string& held);
-// Writes the current record back to the record that holds the bytes last read or written
-// (std::logic_error when there is no current record). False, with nothing written, when no
-// single record holds them any more: the record was changed elsewhere.
+// Holds record n of the file when it still holds `bytes`, as a list drew it (held_record.h);
+// none when it was changed or moved since.
+std::optional<HeldRecord> hold_character(const std::string& file_name, long n,
+                                         const std::string& bytes);
+// Opens the file and makes record n, when it still holds `bytes` (as hold_character holds it),
+// the current record, with the file left open. False, with the current record cleared, when
+// it does not.
+bool open_record(const std::string& file_name, long n, const std::string& bytes);
+// Writes the current record back to the record it holds (std::logic_error when there is no
+// current record). False, with nothing written, when that record or a twin of it was changed
+// elsewhere.
 bool save_current_record();
 // Rewrites the file without the records whose Name equals `name`, through temp.dat. A current
 // record of that file is released first, since its file is replaced.
 void remove_by_name(const std::string& file_name, const std::string& name);
-// Rewrites the file without the one record holding `held` (record n, or the only one holding
-// them), through temp.dat; false when no single record does. A current record of that file is
-// released first. `removed_at`, when given, is told the record's number.
-bool remove_record(const std::string& file_name, long n, const std::string& held,
+// Rewrites the file without the held record, through temp.dat; false when it, or a twin of
+// it, was changed elsewhere. A current record of that file is released first. `removed_at`,
+// when given, is told the removed record's number.
+bool remove_record(const std::string& file_name, const HeldRecord& held,
                    long* removed_at = nullptr);
 
 }  // namespace records

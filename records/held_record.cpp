@@ -1,6 +1,7 @@
 #include "records/held_record.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "records/rewrite.h"
 
@@ -17,15 +18,17 @@ void lock_current(RecordFile& file) {
     }
 }
 
-}  // namespace
+struct Unlock {
+    RecordFile& file;
+    ~Unlock() { file.file().unlock(); }
+};
 
-long find_held(RecordFile& file, long n, std::string_view held) {
+// Calls `each` with the number and bytes of every whole record, reading in large blocks.
+void each_record(RecordFile& file, const std::function<void(long, std::string_view)>& each) {
     const long count = file.count();
-    if (n >= 1 && n <= count && file.read(n) == held) return n;
-    const long per_block = std::max<long>(1, static_cast<long>((1 << 20) / file.record_size()));
     const std::size_t size = file.record_size();
+    const long per_block = std::max<long>(1, static_cast<long>((1 << 20) / size));
     std::string block;
-    long found = 0;
     for (long first = 1; first <= count; first += per_block) {
         const long records = std::min(per_block, count - first + 1);
         block.resize(static_cast<std::size_t>(records) * size);
@@ -33,47 +36,83 @@ long find_held(RecordFile& file, long n, std::string_view held) {
                                                     block.data(), block.size());
         for (long i = 0; i < records; ++i) {
             const std::size_t at = static_cast<std::size_t>(i) * size;
-            if (at + size > got) break;
-            if (std::string_view(block).substr(at, size) != held) continue;
-            if (found != 0) return 0;
-            found = first + i;
+            if (at + size > got) return;  // the file shrank meanwhile
+            each(first + i, std::string_view(block).substr(at, size));
         }
     }
+}
+
+// Where the held record is now (0: changed elsewhere), and how the records holding `bytes`,
+// the bytes about to be written there, stand around it.
+struct Found {
+    long at = 0;
+    long others = 0;  // records holding `bytes`, the one at `at` left out
+    long before = 0;  // of them, those before it
+};
+
+Found find(RecordFile& file, const HeldRecord& held, std::string_view bytes) {
+    Found found;
+    long twins = 0;
+    long others = 0;
+    each_record(file, [&](long n, std::string_view record) {
+        if (record == held.bytes && ++twins == held.rank) {
+            found.at = n;
+            found.before = others;
+            return;
+        }
+        if (record == bytes) ++others;
+    });
+    found.others = others;
+    if (twins != held.twins) found.at = 0;
     return found;
 }
 
-bool write_held(RecordFile& file, long& n, std::string_view held, std::string_view bytes) {
+}  // namespace
+
+std::optional<HeldRecord> hold_record(RecordFile& file, long n, std::string_view bytes) {
     lock_current(file);
-    struct Unlock {
-        RecordFile& file;
-        ~Unlock() { file.file().unlock(); }
-    } unlock{file};
-    const long at = find_held(file, n, held);
-    if (at == 0) return false;
+    const Unlock unlock{file};
+    if (n < 1 || n > file.count() || file.read(n) != bytes) return std::nullopt;
+    HeldRecord held{n, std::string(bytes), 0, 0};
+    each_record(file, [&](long at, std::string_view record) {
+        if (record != bytes) return;
+        ++held.twins;
+        if (at <= n) ++held.rank;
+    });
+    return held;
+}
+
+long find_held(RecordFile& file, const HeldRecord& held) {
+    return find(file, held, held.bytes).at;
+}
+
+bool write_held(RecordFile& file, HeldRecord& held, std::string_view bytes) {
+    lock_current(file);
+    const Unlock unlock{file};
+    const Found found = find(file, held, bytes);
+    if (found.at == 0) return false;
     // The lock is held on this same open file, so the write's own lock changes nothing.
-    file.write(at, bytes);
-    n = at;
+    file.write(found.at, bytes);
+    held = HeldRecord{found.at, std::string(bytes), found.others + 1, found.before + 1};
     return true;
 }
 
 bool remove_held(const std::string& name, const std::string& scratch_name, std::size_t record_size,
-                 long n, std::string_view held, long* removed_at) {
-    long at = 0;
-    {
-        RecordFile file(name, record_size, Access::read_only);
-        at = find_held(file, n, held);
-    }
-    if (at == 0) return false;
-    // The rewrite holds the lock; a record that moved since the look above is not removed.
-    long position = 0;
+                 const HeldRecord& held, long* removed_at) {
+    long twins = 0, position = 0, at = 0;
     bool removed = false;
-    rewrite_records(name, scratch_name, record_size, [&](std::string_view record) {
-        if (++position != at || record != held) return true;
-        removed = true;
-        return false;
-    });
-    if (removed && removed_at) *removed_at = at;
-    return removed;
+    const std::optional<long> kept = rewrite_records_if(
+        name, scratch_name, record_size,
+        [&](std::string_view record) {
+            ++position;
+            if (record != held.bytes || ++twins != held.rank) return true;
+            removed = true;
+            at = position;
+            return false;
+        },
+        [&] { return removed && twins == held.twins; });
+    if (kept && removed_at) *removed_at = at;
+    return kept.has_value();
 }
 
 }  // namespace records

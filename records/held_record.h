@@ -1,11 +1,14 @@
-// Records by position: an editor holds a record as its number in the file and the bytes it
-// last read or wrote there. Before it writes, under the file's lock, it checks that the record
-// at that number still holds those bytes; when another program moved it (a removal shifted the
-// records), the one record of the file that holds them is taken instead. When none or several
-// do, nothing is written. Records count from 1.
+// Records by position: an editor holds a record as the bytes it last read or wrote there, how
+// many records of the file held those bytes then (its twins, itself included) and which of them
+// it was (its rank, from 1, in the file's order). Before it writes, under the file's lock, it
+// counts the records holding the bytes again: when there are as many, the one of that rank is
+// its record (a removal elsewhere shifts the records, but twins keep their order); when there
+// are more or fewer, the record or a twin of it was changed elsewhere, and nothing is written.
+// Records count from 1.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,18 +16,31 @@
 
 namespace records {
 
-// The number of the record holding `held`: n when it still does, else the only record that
-// does; 0 when none or several do. Records past the last whole one never match.
-long find_held(RecordFile& file, long n, std::string_view held);
+struct HeldRecord {
+    long number = 0;  // where it was last read or written
+    std::string bytes;
+    long twins = 0;  // the records that held the bytes then, this one included
+    long rank = 0;   // this one's place among them, from 1
+};
 
-// Writes `bytes` over the record holding `held` (found as find_held finds it, under the lock);
-// n becomes its number. False, with nothing written, when no single record holds them.
-bool write_held(RecordFile& file, long& n, std::string_view held, std::string_view bytes);
+// Holds record n of the file now, under the lock, when it still holds `bytes` (as a list drew
+// it); none when it does not (it was changed or moved since).
+std::optional<HeldRecord> hold_record(RecordFile& file, long n, std::string_view bytes);
 
-// Rewrites the record file without the record holding `held` (as find_held finds it), through
-// the crash-safe rewrite and its scratch file. False when no single record held them; the
-// file's records are then as they were. `removed_at`, when given, is told the record's number.
+// The number of the held record now: the one of its rank, when as many records hold its bytes
+// as held them; 0 when there are more or fewer. Records past the last whole one never count.
+long find_held(RecordFile& file, const HeldRecord& held);
+
+// Writes `bytes` over the held record (found as find_held finds it, under the lock); `held`
+// then holds what was written, where it was written. False, with nothing written, when the
+// record was changed elsewhere.
+bool write_held(RecordFile& file, HeldRecord& held, std::string_view bytes);
+
+// Rewrites the record file without the held record (found as find_held finds it, under the
+// rewrite's lock), through the crash-safe rewrite and its scratch file. False when it was
+// changed elsewhere; the file is then as it was. `removed_at`, when given, is told the
+// removed record's number.
 bool remove_held(const std::string& name, const std::string& scratch_name, std::size_t record_size,
-                 long n, std::string_view held, long* removed_at = nullptr);
+                 const HeldRecord& held, long* removed_at = nullptr);
 
 }  // namespace records

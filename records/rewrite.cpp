@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "files/debug_log.h"
 #include "files/file.h"
 #include "files/file_links.h"
 #include "files/file_names.h"
@@ -143,10 +144,13 @@ class Copier {
         if (output_.empty()) return false;
         out_.write(output_);
 #ifdef SYNC_FILE_RANGE_WRITE
-        // Start writing the block to disk now, so the final flush has less left to do.
-        // Only a hint: the flush before the rename is what makes the file durable.
-        (void)sync_file_range(out_.fd(), written_, static_cast<off_t>(output_.size()),
-                              SYNC_FILE_RANGE_WRITE);
+        // Start writing the block to disk now, so the final flush has less left to do. Only a
+        // hint: the flush before the rename is what makes the file durable, and a file that
+        // fits in its first block (pl2.dat, a small mail.dat) goes to that flush at once.
+        const bool first_and_only = written_ == 0 && output_.size() + record_size_ <= block_bytes;
+        if (!first_and_only)
+            (void)sync_file_range(out_.fd(), written_, static_cast<off_t>(output_.size()),
+                                  SYNC_FILE_RANGE_WRITE);
 #endif
         written_ += static_cast<off_t>(output_.size());
         output_.clear();
@@ -220,37 +224,53 @@ void replace_through_scratch(
     fill(original.file, scratch.file());
     scratch.close();
     scratch.rename_over(original.home.base, original.name);
+    files::debug_log::event("rewrite", original.name);
     // The lock is held until the new file is in place, so a writer waiting for it finds
     // the new file, not the old one.
     original.file.close();
     flush_directory(original);
 }
 
+// A rewrite called off by its caller's `complete`: the scratch file goes as on a failure.
+struct CalledOff {};
+
 }  // namespace
+
+std::optional<long> rewrite_records_if(
+    const std::string& name, const std::string& scratch_name, std::size_t record_size,
+    const std::function<bool(std::string_view record)>& keep, const std::function<bool()>& complete,
+    const std::function<void(files::File& original, int dir, const std::string& base)>& before) {
+    long kept = 0;
+    try {
+        replace_through_scratch(
+            name, scratch_name,
+            [&](files::File& in, files::File& out) {
+                Copier copier(out, record_size, keep);
+                copier.drain(in);
+                // Records appended while we copied (by a writer that takes no lock) go through
+                // the same rule; the last look comes after the flush, just before the rename.
+                for (;;) {
+                    copier.flush(false);
+                    out.sync();
+                    if (before_last_look) before_last_look();
+                    if (copier.drain(in) == 0) break;
+                }
+                if (complete && !complete()) throw CalledOff{};
+                if (copier.flush(true)) out.sync();
+                kept = copier.kept();
+            },
+            true, before);
+    } catch (const CalledOff&) {
+        return std::nullopt;
+    }
+    return kept;
+}
 
 long rewrite_records(
     const std::string& name, const std::string& scratch_name, std::size_t record_size,
     const std::function<bool(std::string_view record)>& keep,
     const std::function<void(files::File& original, int dir, const std::string& base)>& before) {
-    long kept = 0;
-    replace_through_scratch(
-        name, scratch_name,
-        [&](files::File& in, files::File& out) {
-            Copier copier(out, record_size, keep);
-            copier.drain(in);
-            // Records appended while we copied (by a writer that takes no lock) go through the
-            // same rule; the last look comes after the flush, just before the rename.
-            for (;;) {
-                copier.flush(false);
-                out.sync();
-                if (before_last_look) before_last_look();
-                if (copier.drain(in) == 0) break;
-            }
-            if (copier.flush(true)) out.sync();
-            kept = copier.kept();
-        },
-        true, before);
-    return kept;
+    return *rewrite_records_if(name, scratch_name, record_size, keep, {}, before);
 }
 
 void insert_record(const std::string& name, const std::string& scratch_name,
@@ -281,22 +301,16 @@ void insert_record(const std::string& name, const std::string& scratch_name,
     });
 }
 
-namespace {
-
-struct NotStill {};
-
-}  // namespace
-
 bool replace_file_if(const std::string& name, const std::string& scratch_name,
                      std::string_view contents,
                      const std::function<bool(files::File& original)>& still) {
     try {
         replace_through_scratch(name, scratch_name, [&](files::File& in, files::File& out) {
-            if (!still(in)) throw NotStill{};
+            if (!still(in)) throw CalledOff{};
             out.write(contents);
             out.sync();
         });
-    } catch (const NotStill&) {
+    } catch (const CalledOff&) {
         return false;
     }
     return true;
@@ -312,12 +326,41 @@ void replace_file(const std::string& name, const std::string& scratch_name,
 
 void replace_first_record(const std::string& name, const std::string& scratch_name,
                           std::string_view record) {
+    {
+        // One rewrite per change: when record 1, read under the lock, already holds these
+        // bytes, the file stays as it is. The file is what counts, not what this program last
+        // wrote, so a record changed meanwhile by another program is still written over; and
+        // the bytes found were flushed by the rewrite that put them there.
+        Original original = open_original(name, false);
+        if (original.file.is_open()) {
+            std::string first(record.size(), '\0');
+            const bool same =
+                original.file.read_at(0, first.data(), first.size()) == first.size() &&
+                first == record;
+            // Closed, and so let go, before the rewrite opens it again.
+            original.file.close();
+            if (same) return;
+        }
+    }
     const std::function<bool(std::string_view)> every = [](std::string_view) { return true; };
     replace_through_scratch(
         name, scratch_name,
         [&](files::File& in, files::File& out) {
-            out.write(record);
-            if (in.is_open()) {
+            const std::int64_t size = in.is_open() ? in.size() : 0;
+            const auto first_size = static_cast<std::int64_t>(record.size());
+            if (size <= static_cast<std::int64_t>(block_bytes)) {
+                // A file of one block (pl2.dat holds one record or a few): the rest is read
+                // whole and the new file goes out in one write.
+                std::string whole(record);
+                if (size > first_size) {
+                    whole.resize(static_cast<std::size_t>(size));
+                    whole.resize(record.size() + in.read_at(first_size,
+                                                            whole.data() + record.size(),
+                                                            whole.size() - record.size()));
+                }
+                out.write(whole);
+            } else {
+                out.write(record);
                 std::string replaced(record.size(), '\0');
                 in.read(replaced.data(), replaced.size());
                 Copier copier(out, record.size(), every);

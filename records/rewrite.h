@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,16 @@ void insert_record(const std::string& name, const std::string& scratch_name,
 bool replace_file_if(const std::string& name, const std::string& scratch_name,
                      std::string_view contents,
                      const std::function<bool(files::File& original)>& still);
+
+// The same, but `complete`, called under the lock once every record has been offered to
+// `keep` and before the new file takes the old one's place, may call the rewrite off by
+// returning false: the original is then left as it was, the scratch file goes, and the result
+// is none.
+std::optional<long> rewrite_records_if(
+    const std::string& name, const std::string& scratch_name, std::size_t record_size,
+    const std::function<bool(std::string_view record)>& keep, const std::function<bool()>& complete,
+    const std::function<void(files::File& original, int dir, const std::string& base)>& before =
+        {});
 
 // Replaces the whole contents of `name` (sysop.dat) with `contents` the same way, through the
 // scratch file `scratch_name`. A missing original is created, in lower case.

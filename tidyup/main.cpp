@@ -9,6 +9,7 @@
 #include <string>
 
 #include "files/command_line.h"
+#include "files/debug_log.h"
 #include "files/file.h"
 #include "files/printable.h"
 #include "records/text_line.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
     if (line.operands.size() > 1) return usage_error("extra operand '" + line.operands[1] + "'");
     std::optional<std::string> dir;
     if (!line.operands.empty()) dir = line.operands[0];
+    if (const std::string why = files::debug_log::start("tidyup"); !why.empty()) tell_error(why);
     // A programming fault ends the run, told as one.
     try {
         return run(dir, dry_run, verbose);

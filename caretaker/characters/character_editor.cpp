@@ -168,9 +168,13 @@ void draw_removal_box(std::string_view text) {
     kit::print_at(14, 35, 15, 4, "\xC8" + line + "\xBC");
 }
 
-// Removes the one record under the highlight, wherever another program may have moved it.
+// Removes the record under the highlight, wherever a removal elsewhere may have moved it;
+// nothing when it or a twin of it was changed elsewhere.
 void remove_character(const EditorSettings& settings, EditorState& state) {
     if (state.chosen == 0) return;
+    const std::optional<records::HeldRecord> held =
+        records::hold_character(settings.file_name, state.chosen, state.chosen_bytes);
+    if (!held) return show_changed_elsewhere();
     draw_removal_box(settings.remove_question);
     if (kit::wait_upper_key() != 'Y') return;
     draw_removal_box(" D  E  L  E  T  I  N  G     N  O  W ");
@@ -179,11 +183,11 @@ void remove_character(const EditorSettings& settings, EditorState& state) {
     bool removed;
     {
         const JournalTurn turn;
-        removed = records::remove_record(settings.file_name, state.chosen, state.chosen_bytes, &at);
+        removed = records::remove_record(settings.file_name, *held, &at);
         if (removed)
             record_change(settings.file_name, at,
-                          quoted(records::Character::decode(state.chosen_bytes).name) + " removed",
-                          state.chosen_bytes, "");
+                          quoted(records::Character::decode(held->bytes).name) + " removed",
+                          held->bytes, "");
     }
     if (!removed) show_changed_elsewhere();
     state.count = records::count_records(settings.file_name);

@@ -288,13 +288,13 @@ Outcome field_operation(const Field& field) {
 bool run_field(const EditorSettings& settings, int f) {
     const Field& field = fields[static_cast<std::size_t>(f - 1)];
     const Character before = current();
-    const std::string held = records::current_record.held;
+    const std::string held = records::current_record.held.bytes;
     const Outcome outcome = field_operation(field);
-    if (outcome == Outcome::done && records::current_record.held != held)
-        record_change(settings.file_name, records::current_record.number,
+    if (outcome == Outcome::done && records::current_record.held.bytes != held)
+        record_change(settings.file_name, records::current_record.held.number,
                       quoted(before.name) + " " + kit::field_label(f) + ": " +
                           journal_value(f, before) + " -> " + journal_value(f, current()),
-                      held, records::current_record.held);
+                      held, records::current_record.held.bytes);
     save_turn.reset();
     if (outcome == Outcome::changed_elsewhere) {
         show_changed_elsewhere();
@@ -312,7 +312,8 @@ bool run_field(const EditorSettings& settings, int f) {
 
 void edit_character(const EditorSettings& settings, EditorState& state) {
     if (state.chosen == 0) return;
-    if (!records::open_record(settings.file_name, state.chosen, state.chosen_bytes)) return;
+    if (!records::open_record(settings.file_name, state.chosen, state.chosen_bytes))
+        return show_changed_elsewhere();
     kit::show_banner();
     state.fields.row = 1;
     const int last_first = settings.field_count - (window_rows - 1);

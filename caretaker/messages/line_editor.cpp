@@ -1,5 +1,6 @@
 #include "caretaker/messages/line_editor.h"
 
+#include <optional>
 #include <string>
 
 #include "caretaker/journal/journal.h"
@@ -128,6 +129,14 @@ void add_line(const LineEditorSettings& settings, LineEditorState& state) {
 }
 
 void edit_line(const LineEditorSettings& settings, LineEditorState& state) {
+    // The line under the highlight, held as the list drew it; an empty list offers a blank row
+    // that no line stands on.
+    std::optional<records::HeldRecord> held;
+    if (state.selected_number != 0) {
+        records::RecordFile file(state.file_name, records::TextLine::size);
+        held = records::hold_record(file, state.selected_number, state.selected);
+        if (!held) return show_changed_elsewhere();
+    }
     Typed typed;
     do {
         kit::blank_rows(20, 24, 80, 2, 0);
@@ -141,21 +150,20 @@ void edit_line(const LineEditorSettings& settings, LineEditorState& state) {
             kit::print_at(23, 3, 15, 4, marker + std::string(74, ' '));
         typed = read_typed_line();
     } while (typed == Typed::too_short);
-    // The line under the highlight is replaced, wherever another program may have moved it;
-    // an empty list offers a blank row that no line stands on.
-    if (typed != Typed::accepted || state.selected_number == 0) return;
+    // The line is replaced wherever a removal elsewhere may have moved it.
+    if (typed != Typed::accepted || !held) return;
     const std::string replacement = records::fixed_text(
         stored_text(settings.replace_rule, kit::last_key, state.selected), records::TextLine::size);
     records::RecordFile file(state.file_name, records::TextLine::size);
-    long n = state.selected_number;
+    const std::string before = held->bytes;
     bool written;
     {
         const JournalTurn turn;
-        written = records::write_held(file, n, state.selected, replacement);
+        written = records::write_held(file, *held, replacement);
         if (written)
-            record_change(state.file_name, n,
-                          "replaced " + quoted(state.selected) + " with " + quoted(replacement),
-                          state.selected, replacement);
+            record_change(state.file_name, held->number,
+                          "replaced " + quoted(before) + " with " + quoted(replacement), before,
+                          replacement);
     }
     if (!written) return show_changed_elsewhere();
     file.close();

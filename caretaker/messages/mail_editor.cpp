@@ -42,16 +42,25 @@ void print_on(int bg, const std::string& text) {
     bg == 1 ? kit::print_highlighted(text) : kit::print_coloured(text);
 }
 
+// Blanks in fg on bg from the cursor up to column `col`, while the cursor is on `row`: the
+// fields after a name stay in their columns however many colour codes the name holds (the
+// codes take no column).
+void blanks_to(int row, int col, int fg, int bg) {
+    kit::set_colours(kit::screen, fg, bg);
+    while (kit::screen.row == row && kit::screen.col < col && !kit::screen.wrap_pending)
+        kit::print_text(" ");
+}
+
 void draw_message_row(int k, long number, const Mail& m, int bg) {
     using namespace kit;
-    print_at(9 + k, 3, 11, bg, " ");
+    const int row = 9 + k;
+    print_at(row, 3, 11, bg, " ");
     print_on(bg, "~2To\xAF  ^0");
     print_on(bg, m.to);
-    set_colours(screen, 9, bg);
-    print_text("    ");
+    blanks_to(row, 38, 9, bg);  // From» at column 38
     print_on(bg, "~2From\xAF  ^0");
     print_on(bg, m.from);
-    set_colours(screen, 13, bg);
+    blanks_to(row, 70, 13, bg);  // " #" at column 70
     print_text(" #");
     set_colours(screen, 15, bg);
     print_text(kit::printed_number(number));

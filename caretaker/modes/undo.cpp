@@ -65,15 +65,20 @@ std::optional<records::Change> take_back_record(const records::Change& c) {
     records::Change undone{c.file, c.record, "undone: " + c.what, c.after, c.before, "", "", true};
     if (!file_there(c.file)) return std::nullopt;
     const std::string name = files::resolve_name(c.file);
-    if (c.before && c.after) {
+    if (c.after) {
+        // The record at its number must hold what the change wrote; it is then held as the
+        // editors hold a record, with its twins counted.
         records::RecordFile file(name, c.after->size());
-        long n = c.record;
-        if (!records::write_held(file, n, *c.after, *c.before)) return std::nullopt;
+        std::optional<records::HeldRecord> held = records::hold_record(file, c.record, *c.after);
+        if (!held) return std::nullopt;
+        if (c.before) {
+            if (!records::write_held(file, *held, *c.before)) return std::nullopt;
+            undone.record = held->number;
+            return undone;
+        }
         file.close();
-        undone.record = n;
-    } else if (c.after) {
         long at = 0;
-        if (!records::remove_held(name, scratch_of(name), c.after->size(), c.record, *c.after, &at))
+        if (!records::remove_held(name, scratch_of(name), c.after->size(), *held, &at))
             return std::nullopt;
         undone.record = at;
     } else {

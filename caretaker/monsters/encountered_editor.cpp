@@ -1,5 +1,6 @@
 #include "caretaker/monsters/encountered_editor.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "caretaker/shell/changed_elsewhere.h"
 #include "caretaker/shell/footer.h"
 #include "kit/console.h"
+#include "kit/names.h"
 #include "kit/print_at.h"
 #include "records/field.h"
 #include "records/held_record.h"
@@ -64,23 +66,29 @@ void add_monster(const ListState& state) {
 
 // The record under the highlight takes the new name; nothing else changes.
 void rename_monster(const ListState& state) {
+    std::optional<records::HeldRecord> held;
+    {
+        records::RecordFile file(file_name, records::Monster::size);
+        held = records::hold_record(file, state.selected, state.selected_bytes);
+    }
+    if (!held) return show_changed_elsewhere();
     const std::string name = read_name(
         "(E)dit selected Monster   ", state.selected_bytes.substr(0, records::Monster::name_width));
     if (name.empty()) return;
     records::Monster monster = records::Monster::decode(state.selected_bytes);
     monster.name = records::fixed_text(name, records::Monster::name_width);
     records::RecordFile file(file_name, records::Monster::size);
-    long number = state.selected;
     bool written;
     {
         const JournalTurn turn;
-        written = records::write_held(file, number, state.selected_bytes, monster.encode());
-        const std::string old_name =
-            quoted(state.selected_bytes.substr(0, records::Monster::name_width));
+        const std::string before = held->bytes;
+        written = records::write_held(file, *held, monster.encode());
+        const std::string old_name = quoted(before.substr(0, records::Monster::name_width));
         if (written)
-            record_change(file_name, number,
-                          old_name + " Name: " + old_name + " -> " + quoted(monster.name),
-                          state.selected_bytes, monster.encode());
+            record_change(file_name, held->number,
+                          old_name + " " + kit::field_label(1) + ": " + old_name + " -> " +
+                              quoted(monster.name),
+                          before, held->bytes);
     }
     if (!written) return show_changed_elsewhere();
     file.close();

@@ -1,5 +1,6 @@
 #include "caretaker/monsters/ruling_editor.h"
 
+#include <optional>
 #include <string>
 
 #include "caretaker/journal/journal.h"
@@ -31,11 +32,10 @@ constexpr ListSettings list_settings{
     " ENTER  to Edit     (X) to exit to Main Menu",
 };
 
-// The record on the edit screen: its number in monster.dat, the bytes last read or written
-// there, and its fields.
+// The record on the edit screen: where it is in monster.dat, the bytes last read or written
+// there (held_record.h), and its fields.
 struct Edited {
-    long number;
-    std::string held;
+    records::HeldRecord held;
     records::Monster monster;
 };
 
@@ -64,30 +64,29 @@ void draw_edit_screen(const Edited& edited, int f) {
 
 // False when the record was changed elsewhere and nothing was written. Field f was changed.
 bool write_record(Edited& edited, int f) {
-    const std::string bytes = edited.monster.encode();
     records::RecordFile file(file_name, records::Monster::size);
     const JournalTurn turn;
-    if (!records::write_held(file, edited.number, edited.held, bytes)) return false;
+    const std::string before_bytes = edited.held.bytes;
+    if (!records::write_held(file, edited.held, edited.monster.encode())) return false;
     file.close();
-    const records::Monster before = records::Monster::decode(edited.held);
-    record_change(file_name, edited.number,
-                  quoted(before.name) + " " + field_change(f, before, edited.monster), edited.held,
-                  bytes);
-    edited.held = bytes;
+    const records::Monster before = records::Monster::decode(before_bytes);
+    record_change(file_name, edited.held.number,
+                  quoted(before.name) + " " + field_change(f, before, edited.monster), before_bytes,
+                  edited.held.bytes);
     return true;
 }
 
 // The edit screen of the record under the highlight; every way out goes back to the list,
 // which draws the banner first.
 void edit_monster(const ListState& list) {
-    const long number = list.selected;
-    const std::string& bytes = list.selected_bytes;
-    Edited edited{number, bytes, {}};
+    Edited edited;
     {
         records::RecordFile file(file_name, records::Monster::size);
-        edited.number = records::find_held(file, number, bytes);
-        if (edited.number == 0) return;
-        edited.monster = records::Monster::decode(bytes);
+        std::optional<records::HeldRecord> held =
+            records::hold_record(file, list.selected, list.selected_bytes);
+        if (!held) return show_changed_elsewhere();
+        edited.held = std::move(*held);
+        edited.monster = records::Monster::decode(edited.held.bytes);
     }
     int f = 1;
     bool clear_footer = true;

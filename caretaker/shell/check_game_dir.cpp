@@ -2,14 +2,17 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "caretaker/shell/setup_rules.h"
 #include "caretaker/shell/sysop_variables.h"
@@ -28,22 +31,56 @@ namespace caretaker {
 
 namespace {
 
+// The lines of the check: at most `lines_per_file` about one file, then one line of how many
+// more there were; every problem is counted for the summary.
 class Report {
   public:
+    static constexpr long lines_per_file = 20;
+
     explicit Report(const std::function<void(const std::string&)>& out) : out_(out) {}
-    void operator()(const std::string& file, const std::string& what) { line(file + ": " + what); }
-    void line(const std::string& text) {
+    void operator()(const std::string& file, const std::string& what) {
+        line(file, file + ": " + what);
+    }
+    void line(const std::string& file, const std::string& text) {
         ++problems_;
-        out_(text);
+        if (++of_file_[file].lines <= lines_per_file) out_(text);
     }
     void record(const std::string& file, long n, const std::string& what) {
         (*this)(file, "record " + std::to_string(n) + ": " + what);
     }
-    long problems() const { return problems_; }
+    // A file that is there but could not be opened or read: the check is not complete.
+    void unreadable(const files::FileError& e) {
+        unreadable_ = true;
+        line(e.name(), e.what());
+    }
+    // After the check of one file: the count of the lines held back about it.
+    void close_file() {
+        for (auto& [file, told] : of_file_) {
+            const long more = told.lines - lines_per_file - told.more_told;
+            if (more <= 0) continue;
+            told.more_told += more;
+            out_(file + ": " + std::to_string(more) +
+                 (more == 1 ? " more problem" : " more problems"));
+        }
+    }
+    // The summary line when there were problems, and the exit status.
+    int finish() {
+        if (problems_ == 0) return 0;
+        const auto files = static_cast<long>(of_file_.size());
+        out_(std::to_string(problems_) + (problems_ == 1 ? " problem in " : " problems in ") +
+             std::to_string(files) + (files == 1 ? " file" : " files"));
+        return unreadable_ ? 3 : 1;
+    }
 
   private:
+    struct Told {
+        long lines = 0;      // problems found in the file
+        long more_told = 0;  // of those beyond the bound, how many a "more" line counted
+    };
     const std::function<void(const std::string&)>& out_;
+    std::map<std::string, Told> of_file_;
     long problems_ = 0;
+    bool unreadable_ = false;
 };
 
 // The file `name` names, opened for reading, or none when there is none.
@@ -51,13 +88,17 @@ std::optional<files::File> open_if_there(const std::string& name) {
     return files::File::open_if_there(files::resolve_name(name), O_RDONLY);
 }
 
-// The first control code that must never reach a screen from a data file (ESC, NUL, DEL)
-// in `text`, by name; nullptr when there is none.
+// The first control code (0 to 31, 127) in `text`, by its ASCII name; nullptr when there is
+// none. The door game sends text to callers raw, where any of them acts on the terminal.
 const char* control_code_in(std::string_view text) {
+    static constexpr const char* names[32] = {
+        "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",
+        "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+        "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
     for (char c : text) {
-        if (c == 27) return "ESC";
-        if (c == 0) return "NUL";
-        if (c == 127) return "DEL";
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32) return names[byte];
+        if (byte == 127) return "DEL";
     }
     return nullptr;
 }
@@ -105,27 +146,40 @@ void check_table_number(Report& report, const std::string& file, long n, const c
                       std::string(what) + " " + std::to_string(number) + " is not in its table");
 }
 
+void check_character_fields(Report& report, const std::string& file, long n,
+                            const records::Character& c) {
+    check_text(report, file, n, "the first name", c.first_name);
+    check_text(report, file, n, "the name", c.name);
+    check_table_number(report, file, n, "the weapon", c.weapon, kit::weapon_name);
+    check_table_number(report, file, n, "the armour", c.armour, kit::armour_name);
+    check_table_number(report, file, n, "the attack spell", c.attack_spell, kit::attack_spell_name);
+    check_table_number(report, file, n, "the defense spell", c.defense_spell,
+                       kit::defense_spell_name);
+    check_table_number(report, file, n, "the magic item", c.magic_item, kit::magic_item_name);
+}
+
 void check_characters(Report& report, const std::string& name) {
     std::unordered_map<std::string, long> first_of_name;
-    check_record_file(
-        report, name, records::Character::size,
-        [&](const std::string& file, long n, std::string_view bytes) {
-            const records::Character c = records::Character::decode(bytes);
-            const auto [at, added] = first_of_name.try_emplace(c.name, n);
-            if (!added)
-                report(file, "records " + std::to_string(at->second) + " and " + std::to_string(n) +
-                                 ": the same name");
-            check_text(report, file, n, "the first name", c.first_name);
-            check_text(report, file, n, "the name", c.name);
-            check_table_number(report, file, n, "the weapon", c.weapon, kit::weapon_name);
-            check_table_number(report, file, n, "the armour", c.armour, kit::armour_name);
-            check_table_number(report, file, n, "the attack spell", c.attack_spell,
-                               kit::attack_spell_name);
-            check_table_number(report, file, n, "the defense spell", c.defense_spell,
-                               kit::defense_spell_name);
-            check_table_number(report, file, n, "the magic item", c.magic_item,
-                               kit::magic_item_name);
-        });
+    check_record_file(report, name, records::Character::size,
+                      [&](const std::string& file, long n, std::string_view bytes) {
+                          const records::Character c = records::Character::decode(bytes);
+                          const auto [at, added] = first_of_name.try_emplace(c.name, n);
+                          if (!added)
+                              report(file, "records " + std::to_string(at->second) + " and " +
+                                               std::to_string(n) + ": the same name");
+                          check_character_fields(report, file, n, c);
+                      });
+}
+
+// pl2.dat, the hand-back to the door game: the fields of a character file, without the
+// same-name check (records 2 onward are the door game's). A cleared record, blank texts and
+// zero numbers, passes them.
+void check_hand_back(Report& report) {
+    check_record_file(report, "pl2.dat", records::Character::size,
+                      [&](const std::string& file, long n, std::string_view bytes) {
+                          check_character_fields(report, file, n,
+                                                 records::Character::decode(bytes));
+                      });
 }
 
 void check_monsters(Report& report, const std::string& name) {
@@ -166,8 +220,9 @@ void check_module_list(Report& report, const std::string& name) {
 }
 
 void check_sysop_file(Report& report) {
-    if (!open_if_there("sysop.dat")) return;  // the door game writes it
-    const float moves = read_moves_per_day();
+    const std::optional<float> there = moves_per_day_if_there();
+    if (!there) return;  // the door game writes it
+    const float moves = *there;
     if (!(moves >= 10 && moves <= 99)) {
         std::string shown = printed_moves(moves);
         shown = shown.substr(1, shown.size() - 2);
@@ -194,21 +249,130 @@ void check_map(Report& report, int map) {
 }
 
 // Runs the check of one file; a file it cannot read is a problem of its own, and the other
-// checks go on.
+// checks go on. A refusal of our own (not a regular file, a link of another user's) is what
+// the check found; a failure of the system (no permission, an I/O error) leaves the file
+// unchecked.
 void guarded(Report& report, const std::function<void()>& check) {
     try {
         check();
     } catch (const files::FileError& e) {
-        report.line(e.what());
+        // ENODATA: a file that holds no number where one must be, which is a finding too.
+        if (e.error() != 0 && e.error() != ENODATA)
+            report.unreadable(e);
+        else
+            report.line(e.name(), e.what());
     }
+    report.close_file();
+}
+
+// The names the programs read or write, in lower case, the scratch files aside.
+std::vector<std::string> names_in_use() {
+    std::vector<std::string> names = {
+        "player.dat", "sysbunch.dat", "pltoigm.dat", "pl2.dat",     "monster.dat", "emonster.dat",
+        "rn.dat",     "wall.dat",     "mail.dat",    "igmdata.dat", "dundata.dat", "sysop.dat",
+        "fcall.dat",  "realm.dat",    "menu1.ans",   "banner.ans",  "ca.ans"};
+    for (int day = 1; day <= 31; ++day) names.push_back(records::day_file_name(day));
+    for (int map = 1; map <= records::map_count; ++map)
+        names.push_back(records::map_file_name(map));
+    return names;
+}
+
+// Two spellings of one name: the programs take one of them (files::resolve_name) and never
+// see the others, which may hold what the sysop meant to be read.
+void check_spellings(Report& report, const std::vector<std::string>& entries) {
+    std::map<std::string, std::vector<std::string>> spellings;
+    for (const std::string& entry : entries) spellings[files::lower_case(entry)].push_back(entry);
+    for (const std::string& name : names_in_use()) {
+        const auto found = spellings.find(name);
+        if (found == spellings.end() || found->second.size() < 2) continue;
+        const std::vector<std::string>& all = found->second;
+        // An exact match is read first, else the first spelling in order, as resolve_name does.
+        const std::string read =
+            std::find(all.begin(), all.end(), name) != all.end() ? name : all.front();
+        for (const std::string& other : all)
+            if (other != read)
+                report(other, "a second spelling of " + name + "; the programs read " + read);
+    }
+}
+
+// The scratch name `entry` spells, NAME or NAME.PID (the own name of a rewrite where files
+// without a name cannot be made), or nothing when it is none; `pid` gets the PID.
+std::optional<std::string> scratch_name(const std::string& entry, long& pid) {
+    const std::string name = files::lower_case(entry);
+    for (const char* scratch : {"temp.dat", "tmail.tmp", "sysop.tmp", "pl2.tmp"}) {
+        const std::string_view s = scratch;
+        if (name == s) {
+            pid = 0;
+            return std::string(s);
+        }
+        if (name.size() > s.size() + 1 && name.starts_with(s) && name[s.size()] == '.' &&
+            name.find_first_not_of("0123456789", s.size() + 1) == std::string::npos &&
+            name.size() - s.size() - 1 <= 9) {
+            pid = std::stol(name.substr(s.size() + 1));
+            return std::string(s);
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether anyone holds a lock on the open file `fd`: asked, never taken.
+bool held(const files::File& file) {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fcntl(file.fd(), F_OFD_GETLK, &whole) != 0) throw files::FileError(file.name(), errno);
+    return whole.l_type != F_UNLCK;
+}
+
+// A scratch file is live while its rewrite holds its lock (and a NAME.PID also while its
+// process lives); any other is left by a rewrite that was cut short, and the next rewrite
+// through that name removes it. What is no file (a link, a FIFO) is no one's and goes too.
+void check_scratch_file(Report& report, const std::string& entry, long pid) {
+    struct stat st;
+    if (fstatat(AT_FDCWD, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return;  // gone meanwhile: its rewrite has ended
+        throw files::FileError(entry, errno);
+    }
+    if (S_ISDIR(st.st_mode)) return report(entry, "is not a regular file");
+    if (S_ISREG(st.st_mode)) {
+        const int fd =
+            open(entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT) return;
+            throw files::FileError(entry, errno);
+        }
+        const files::File file = files::File::adopt(fd, entry, O_RDONLY);
+        if (held(file)) return;
+        if (pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) return;
+    }
+    report(entry, "a leftover of an interrupted rewrite");
+}
+
+void check_scratch_files(Report& report, const std::vector<std::string>& entries) {
+    for (const std::string& entry : entries) {
+        long pid = 0;
+        if (scratch_name(entry, pid))
+            guarded(report, [&] { check_scratch_file(report, entry, pid); });
+    }
+}
+
+std::vector<std::string> spellings_of(const std::string& name,
+                                      const std::vector<std::string>& entries) {
+    std::vector<std::string> found;
+    for (const std::string& entry : entries)
+        if (files::lower_case(entry) == name) found.push_back(entry);
+    return found;
 }
 
 }  // namespace
 
-long check_game_dir(const std::function<void(const std::string&)>& out) {
+int check_game_dir(const std::function<void(const std::string&)>& out) {
     Report report(out);
+    std::vector<std::string> entries;
+    guarded(report, [&] { entries = files::directory_entries(); });
     guarded(report, [&] { check_characters(report, "player.dat"); });
     guarded(report, [&] { check_characters(report, "sysbunch.dat"); });
+    guarded(report, [&] { check_hand_back(report); });
     guarded(report, [&] { check_monsters(report, "monster.dat"); });
     guarded(report, [&] { check_monsters(report, "emonster.dat"); });
     guarded(report, [&] { check_mail(report); });
@@ -218,7 +382,7 @@ long check_game_dir(const std::function<void(const std::string&)>& out) {
     guarded(report, [&] { check_module_list(report, "dundata.dat"); });
     // Every day file there, whatever the case of its name.
     for (int day = 1; day <= 31; ++day)
-        for (const std::string& name : files::all_spellings(records::day_file_name(day)))
+        for (const std::string& name : spellings_of(records::day_file_name(day), entries))
             guarded(report, [&] { check_lines(report, name); });
     guarded(report, [&] { check_sysop_file(report); });
     for (const char* screen_file : {"menu1.ans", "banner.ans", "ca.ans"})
@@ -230,7 +394,9 @@ long check_game_dir(const std::function<void(const std::string&)>& out) {
             report(files::resolve_name(records::journal_name),
                    "line " + std::to_string(n) + " cannot be read");
     });
-    return report.problems();
+    guarded(report, [&] { check_spellings(report, entries); });
+    check_scratch_files(report, entries);
+    return report.finish();
 }
 
 }  // namespace caretaker

@@ -1,7 +1,10 @@
 #include "caretaker/shell/module_setup.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "caretaker/journal/journal.h"
 #include "caretaker/journal/whole_files.h"
@@ -55,37 +58,52 @@ namespace {
 
 using records::ModuleEntry;
 
-// One line of the list: number, description in its own colours, upper-cased file name.
-void draw_entry(const ModuleListSettings& list, long n, const ModuleEntry& entry) {
+// The last column a description may reach before the file name's column.
+constexpr int last_description_col = 59;
+
+// One entry of the list: number, description in its own colours, upper-cased file name. With
+// `cut`, the description's shown text ends by column 59, so that the entry takes one row.
+void draw_entry(const ModuleListSettings& list, long n, const ModuleEntry& entry, bool cut) {
     using namespace kit;
     print_at(screen.row, 3, 9, 0, list.list_label + printed_number(n) + ">>>  ");
     set_colours(screen, 12, 0);
-    print_coloured(records::trim_right(entry.description));
+    const std::string_view description = records::trim_right(entry.description);
+    print_coloured(
+        cut ? cut_to_cells(description, std::max(0, last_description_col + 1 - screen.col))
+            : description);
     set_colours(screen, 7, 0);
     tab_to(60);
     print_text("(" + upper_case(entry.file_name) + ")");
     new_line(screen);
 }
 
-// The rule below the list is on row 20.
-constexpr int last_list_row = 19;
+// The list takes rows 10 to 18; the rule below it is on row 20.
+constexpr int last_list_row = 18;
+constexpr long shown_entries = 9;
 
-// Draws the list and returns the number of entries. Entries are drawn while they fit whole
-// above the rule: a long list (written by other software) or entries of two lines would
-// otherwise run into the rule and the prompt and scroll the banner away.
+// Draws the list and returns the number of entries. The entries are drawn as they are laid out
+// when they fit rows 10 to 18; when descriptions that put the file name on a second row would
+// run past them, every description is cut to end by column 59 (the file is unchanged). Nine
+// are shown; a longer file (written by other software) says on row 19 how many more it holds.
 long draw_list(const ModuleListSettings& list) {
     using kit::screen;
     records::RecordFile file(list.file, ModuleEntry::size);
     const long count = file.count();
-    for (long n = 1; n <= count; ++n) {
-        const kit::Screen before = screen;
-        draw_entry(list, n, ModuleEntry::decode(file.read(n)));
-        if (screen.row > last_list_row + 1) {  // it reached the rule's row
-            screen = before;
-            break;
-        }
-    }
+    std::vector<ModuleEntry> entries;
+    for (long n = 1; n <= std::min(count, shown_entries); ++n)
+        entries.push_back(ModuleEntry::decode(file.read(n)));
     file.close();
+    const kit::Screen before = screen;
+    for (bool cut : {false, true}) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            draw_entry(list, static_cast<long>(i + 1), entries[i], cut);
+        if (cut || screen.row <= last_list_row + 1) break;
+        screen = before;
+    }
+    if (count > shown_entries)
+        kit::print_at(
+            19, 3, 7, 0,
+            "(" + std::to_string(count - shown_entries) + " more entries in " + file.name() + ")");
     return count;
 }
 
@@ -106,6 +124,7 @@ void delete_whole_file(const ModuleListSettings& list) {
     new_line(screen);
     print_at(screen.row, 7, 6, 0, list.delete_question);
     if (wait_upper_key() != 'Y') return;
+    records::check_writable(list.file);
     {
         // Kept in changes.d first; when it cannot be, nothing is deleted.
         const JournalTurn turn;

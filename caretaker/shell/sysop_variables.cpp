@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -40,18 +41,60 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-float read_moves_per_day() {
-    files::File file = files::File::open(files::resolve_name(sysop_file), O_RDONLY);
+namespace {
+
+// The most of sysop.dat that is looked at: its number must end within these bytes.
+constexpr std::size_t sysop_number_bound = 65536;
+
+// sysop.dat opened to read, none when there is none. Anything but a regular file there
+// holds no number the door game could have written.
+std::optional<files::File> open_sysop_file() {
+    const std::string name = files::resolve_name(sysop_file);
+    try {
+        return files::File::open_if_there(name, O_RDONLY);
+    } catch (const files::FileError& e) {
+        if (e.error() == 0 && e.reason() == "is not a regular file")
+            throw files::FileError(name, "holds no number");
+        throw;
+    }
+}
+
+// The first number of the open sysop.dat, reading no further than the byte after it, and
+// never past the bound.
+float first_number_of(files::File& file) {
     std::string field;
+    std::size_t total = 0;
+    bool complete = false;
     char block[4096];
-    std::size_t got;
-    do {
-        got = file.read(block, sizeof block);
-    } while (!gather_first_field(field, std::string_view(block, got)) && got == sizeof block);
+    // One byte past the bound shows whether a number that reaches it ends there.
+    while (!complete && total <= sysop_number_bound) {
+        const std::size_t want = std::min(sizeof block, sysop_number_bound + 1 - total);
+        const std::size_t got = file.read(block, want);
+        if (got == 0) {  // the end of the file ends a number
+            if (total == 0) throw files::FileError(file.name(), "empty");
+            complete = !field.empty();
+            break;
+        }
+        total += got;
+        complete = gather_first_field(field, std::string_view(block, got));
+    }
     file.close();
-    const std::optional<float> moves = first_number(field);
-    if (!moves) throw files::FileError(file.name(), ENODATA);
+    const std::optional<float> moves = complete ? first_number(field) : std::nullopt;
+    if (!moves) throw files::FileError(file.name(), "holds no number");
     return *moves;
+}
+
+}  // namespace
+
+std::optional<float> moves_per_day_if_there() {
+    std::optional<files::File> file = open_sysop_file();
+    if (!file) return std::nullopt;
+    return first_number_of(*file);
+}
+
+float read_moves_per_day() {
+    if (const std::optional<float> moves = moves_per_day_if_there()) return *moves;
+    throw files::FileError(files::resolve_name(sysop_file), ENOENT);
 }
 
 namespace {
@@ -66,6 +109,8 @@ void reset_game() {
     print_coloured("     ^0* * * ~2NOW RESETTING GAME DATA FILES ^0* * *   ");
     new_line(screen);
     new_line(screen);
+    // A file its owner made read-only stops the reset before anything is deleted.
+    for (const char* name : reset_files) records::check_writable(name);
     {
         // Kept in changes.d first; when they cannot be, nothing is deleted.
         const JournalTurn turn;

@@ -1,19 +1,23 @@
 // The cost of one accepted in-place change: a record written (an edit) and a record appended,
 // each under the file's lock and flushed to disk (fdatasync) as the programs do, against the
 // same lock and write without the flush, and an edit with its line in the change journal
-// (changes.log, appended under its own lock and flushed); then the size of the journal line of
-// each kind of change. player.dat of 1,000 characters in a directory on the
-// disk under test (the first argument; a temporary directory when none). Prints figures;
-// asserts nothing.
+// (changes.log, appended under its own lock and flushed). player.dat of 1,000 characters in a
+// directory on the disk under test (the first argument; a temporary directory when none). Then
+// an editor's save of the record it holds (records/held_record.h: the whole file is looked over
+// under the lock for the record's twins) in files of 1,000 and 100,000 characters, and the size
+// of the journal line of each kind of change. Prints figures; asserts nothing.
 #include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "records/held_record.h"
 #include "records/journal.h"
 #include "records/record_file.h"
 #include "util/temp_dir.h"
@@ -151,6 +155,26 @@ int main(int argc, char** argv) {
                records::append_journal("caretaker", change);
            }));
     file.close();
+
+    for (long count : {1000L, 100000L}) {
+        std::string bytes;
+        bytes.reserve(static_cast<std::size_t>(count) * size);
+        for (long n = 1; n <= count; ++n) {
+            std::string r(size, 'r');
+            r.replace(0, std::to_string(n).size(), std::to_string(n));  // no two alike
+            bytes += r;
+        }
+        testutil::write_file("player.dat", bytes);
+        records::RecordFile held_file("player.dat", size);
+        std::optional<records::HeldRecord> held =
+            records::hold_record(held_file, count / 2, held_file.read(count / 2));
+        const std::string versions[2] = {std::string(size, 'a'), std::string(size, 'b')};
+        const std::string what = "save of a held record, " + std::to_string(count);
+        report(what.c_str(), time_each([&](int i) {
+                   if (!records::write_held(held_file, *held, versions[i % 2])) std::abort();
+               }));
+        held_file.close();
+    }
     journal_sizes();
     if (argc > 1) fs::remove_all(dir);
     return 0;

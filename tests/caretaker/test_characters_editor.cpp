@@ -13,8 +13,8 @@
 #include "kit/console.h"
 #include "records/character_file.h"
 #include "records/date.h"
-#include "records/field.h"
 #include "util/control_bytes.h"
+#include "util/record_bytes.h"
 #include "util/record_layouts.h"
 #include "util/sent_screen.h"
 #include "util/temp_dir.h"
@@ -87,7 +87,7 @@ std::vector<Character> heroes(int n) {
 
 // A field row of the edit screen from column 3: the label, ":" at column 24, the value.
 std::string field_row(const std::string& label, const std::string& value) {
-    return records::fixed_text("   " + label, 21) + ":" + value;
+    return testutil::padded("   " + label, 21) + ":" + value;
 }
 
 // The keys that move the edit screen's highlight from field 1 to field f.
@@ -163,8 +163,8 @@ TEST_F(CharacterEditor, PlayerListRowsTheirColumnsAndColours) {
     EXPECT_FALSE(run(players, ""));
 
     EXPECT_EQ(text(8, 26, 32), "         PLAYER  EDITOR         ");
-    const std::string row_a = std::string(7, ' ') + records::fixed_text("ALDRIC", 25) + "  " +
-                              records::fixed_text("Knight", 12) + "Level 7   Exp 12250 " +
+    const std::string row_a = std::string(7, ' ') + testutil::padded("ALDRIC", 25) + "  " +
+                              testutil::padded("Knight", 12) + "Level 7   Exp 12250 " +
                               std::string(10, ' ');
     EXPECT_EQ(text(10, 3, 76), row_a);
     expect_colours(10, 3, 76, yellow, blue);
@@ -212,8 +212,8 @@ TEST_F(CharacterEditor, SysopBunchListShowsNamesAsCharactersAndExpOneColumnRight
     write("sysbunch.dat", {r});
     EXPECT_FALSE(run(sysop_bunch, ""));
     EXPECT_EQ(text(8, 26, 32), "      SYSOP'S BUNCH EDITOR      ");
-    EXPECT_EQ(text(10, 3, 76), std::string(7, ' ') + records::fixed_text("~4RED", 25) + "  " +
-                                   records::fixed_text("Title 1", 12) + "Level 1    Exp 1001 " +
+    EXPECT_EQ(text(10, 3, 76), std::string(7, ' ') + testutil::padded("~4RED", 25) + "  " +
+                                   testutil::padded("Title 1", 12) + "Level 1    Exp 1001 " +
                                    std::string(10, ' '));
     expect_colours(10, 10, 5, yellow, blue);
     EXPECT_EQ(text(23, 43, 12), "(A)dd Player");
@@ -337,7 +337,7 @@ TEST_F(CharacterEditor, EditScreenShowsNineFieldsAndTheFooter) {
         {"Gold in Bank", " 82 "}, {"Weapon", " Super Sword "}, {"Armour", " Unknown (12)"},
     };
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(text(10 + i, 3, 47), records::fixed_text(field_row(rows[i][0], rows[i][1]), 47))
+        EXPECT_EQ(text(10 + i, 3, 47), testutil::padded(field_row(rows[i][0], rows[i][1]), 47))
             << i;
     EXPECT_EQ(kit::screen.cell(10, 26).fg, magenta);  // the name through the colour code
     expect_colours(10, 3, 23, yellow, blue);
@@ -463,7 +463,7 @@ TEST_F(CharacterEditor, EntryPromptsAndInputFields) {
         // An entry refused once: the same prompt comes back, blanked first.
         EXPECT_FALSE(run(players, "\r" + to_field(c.field) + "\r123456789012\r"));
         const std::string prompt = c.prompt;
-        EXPECT_EQ(text(21, 1, c.column - 1), "    " + records::fixed_text(prompt, c.column - 5));
+        EXPECT_EQ(text(21, 1, c.column - 1), "    " + testutil::padded(prompt, c.column - 5));
         expect_colours(21, 5, static_cast<int>(prompt.size()), green, 0);
         expect_colours(21, c.column, 9, light_green, red);
         EXPECT_EQ(kit::screen.cell(21, c.column + 9).bg, 0) << c.prompt;
@@ -491,7 +491,7 @@ TEST_F(CharacterEditor, PickersWrapAndStartOnTheFirstChoice) {
     EXPECT_FALSE(run(players, "\r" + to_field(3) + "\r"));
     for (int n = 1; n <= 9; ++n)
         EXPECT_EQ(text(9 + n, 55, 24),
-                  records::fixed_text("     Level  " + std::to_string(n) + " ", 24));
+                  testutil::padded("     Level  " + std::to_string(n) + " ", 24));
     expect_colours(10, 55, 24, yellow, blue);
     expect_colours(11, 55, 24, yellow, 0);
     EXPECT_EQ(text(10, 79, 1), "\xBA");
@@ -557,9 +557,9 @@ TEST_F(CharacterEditor, AddedCharacterIsListedAtTheEndAndCanBeRenamed) {
     EXPECT_EQ(highlighted_row(), 9);
     const std::string long_name(25, 'Q');
     EXPECT_FALSE(run(sysop_bunch, std::string(9, '2') + "\r\r" + long_name + "\r"));
-    EXPECT_EQ(records::get_text(file("sysbunch.dat"), 9 * 205 + 25, 25), long_name);
-    EXPECT_EQ(records::get_text(file("sysbunch.dat"), 9 * 205, 25),
-              records::fixed_text("NEW", 25));  // the first name field keeps the added name
+    EXPECT_EQ(file("sysbunch.dat").substr(9 * 205 + 25, 25), long_name);
+    EXPECT_EQ(file("sysbunch.dat").substr(9 * 205, 25),
+              testutil::padded("NEW", 25));  // the first name field keeps the added name
 }
 
 // Two spellings of the file on a case-sensitive file system: Add appends to the one the list

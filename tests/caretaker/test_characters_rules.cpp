@@ -6,7 +6,7 @@
 #include <string>
 
 #include "caretaker/characters/character_rules.h"
-#include "records/field.h"
+#include "util/record_bytes.h"
 #include "util/record_layouts.h"
 
 namespace caretaker {
@@ -205,11 +205,11 @@ TEST(Ratings, WeaponAndArmourMoveTheirShare) {
 
 TEST(NewBunchCharacter, StartingValuesInTheRecordBytes) {
     const std::string bytes = testutil::character_bytes(new_bunch_character("ABCDE", 24));
-    ASSERT_EQ(bytes.size(), records::Character::size);
-    EXPECT_EQ(records::get_text(bytes, 0, 25), records::fixed_text("ABCDE", 25));
-    EXPECT_EQ(records::get_text(bytes, 25, 25), records::fixed_text("ABCDE", 25));
-    EXPECT_EQ(records::get_text(bytes, 54, 15), std::string(15, ' '));
-    EXPECT_EQ(records::get_text(bytes, 157, 20), std::string(20, ' '));
+    ASSERT_EQ(bytes.size(), 205u);
+    EXPECT_EQ(bytes.substr(0, 25), testutil::padded("ABCDE", 25));
+    EXPECT_EQ(bytes.substr(25, 25), testutil::padded("ABCDE", 25));
+    EXPECT_EQ(bytes.substr(54, 15), std::string(15, ' '));
+    EXPECT_EQ(bytes.substr(157, 20), std::string(20, ' '));
     struct Number {
         std::size_t offset;
         std::int32_t value;
@@ -219,7 +219,7 @@ TEST(NewBunchCharacter, StartingValuesInTheRecordBytes) {
                    {137, 0},  {141, 0},   {145, 1},  {149, 2},  {153, 0}, {177, 0},
                    {181, 0},  {185, 24},  {189, 0},  {193, 0},  {197, 0}, {201, 0}};
     for (const Number& n : numbers)
-        EXPECT_EQ(records::get_int32(bytes, n.offset), n.value) << "offset " << n.offset;
+        EXPECT_EQ(bytes.substr(n.offset, 4), testutil::le32(n.value)) << "offset " << n.offset;
     EXPECT_EQ(day_of_month("12-24-2026"), 24);
     EXPECT_EQ(day_of_month("01-01-2027"), 1);
     EXPECT_EQ(day_of_month("03-31-2027"), 31);

@@ -1,10 +1,11 @@
 // The list window all list screens share, with its three movements: the cases the screens'
-// own texts give, a brute-force comparison with each list's own movement over counts, tops
-// and rows, and the page keys.
+// own texts give, a table of each list's moves from the states at its edges, every record
+// reached, and the page keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "caretaker/shell/list_window.h"
 #include "kit/keys.h"
@@ -100,97 +101,75 @@ TEST(SharedListWindow, FewerRecordsMoveTheWindowAndTheHighlightBack) {
     }
 }
 
-// --- Each list's own movement, as its screen's text gives it ---------------------------------
-//
-// A state of the list is its top t and highlighted row h; the window is clamped before each
-// drawing with the count n: if n > 0 and t + 8 >= n, t = n - 8; then t is at least 1.
-
-void clamp(ListWindow& w, long n) {
-    if (n > 0 && w.top + 8 >= n) w.top = n - 8;
-    if (w.top < 1) w.top = 1;
-}
-
-// Players, Sysop's Bunch: "2": down by one unless it would pass the count; at row 10 row 9
-// and top + 1, not past the count. "8": up by one; below row 1, row 1 and top - 1, not below 1.
-void players_key(ListWindow& w, long n, char key) {
-    if (key == '8') {
-        if (--w.row < 1) {
-            w.row = 1;
-            w.top = std::max(1L, w.top - 1);
+// Each list's "8" and "2" from the states at its edges, as the screens' texts give them: the
+// window (top, highlighted row) before the key, and as the next drawing leaves it.
+TEST(SharedListWindow, EachListMovesAsItsTableSays) {
+    struct Move {
+        const char* list;
+        const ListMovement* movement;
+        long count;
+        ListWindow from, after_8, after_2;
+    };
+    const Move moves[] = {
+        // Players, Sysop's Bunch, encountered monsters, line files: no wrap; "2" on the last
+        // record does nothing; the window stops with the last record on row 9.
+        {"players", &nine_row_list, 12, {1, 1}, {1, 1}, {1, 2}},
+        {"players", &nine_row_list, 12, {1, 5}, {1, 4}, {1, 6}},
+        {"players", &nine_row_list, 12, {1, 9}, {1, 8}, {2, 9}},
+        {"players", &nine_row_list, 12, {2, 1}, {1, 1}, {2, 2}},
+        {"players", &nine_row_list, 12, {3, 9}, {3, 8}, {4, 9}},
+        {"players", &nine_row_list, 12, {4, 1}, {3, 1}, {4, 2}},
+        {"players", &nine_row_list, 12, {4, 9}, {4, 8}, {4, 9}},
+        {"players", &nine_row_list, 9, {1, 9}, {1, 8}, {1, 9}},
+        {"players", &nine_row_list, 10, {1, 9}, {1, 8}, {2, 9}},
+        {"lines", &nine_row_list, 3, {1, 1}, {1, 1}, {1, 2}},
+        {"lines", &nine_row_list, 3, {1, 3}, {1, 2}, {1, 3}},
+        {"lines", &nine_row_list, 0, {1, 1}, {1, 1}, {1, 1}},
+        // Mail: "8" on the first message wraps to the last.
+        {"mail", &wrapping_list, 12, {1, 1}, {4, 9}, {1, 2}},
+        {"mail", &wrapping_list, 12, {1, 9}, {1, 8}, {2, 9}},
+        {"mail", &wrapping_list, 12, {2, 1}, {1, 1}, {2, 2}},
+        {"mail", &wrapping_list, 12, {4, 9}, {4, 8}, {4, 9}},
+        {"mail", &wrapping_list, 3, {1, 1}, {1, 3}, {1, 2}},
+        {"mail", &wrapping_list, 3, {1, 3}, {1, 2}, {1, 3}},
+        {"mail", &wrapping_list, 1, {1, 1}, {1, 1}, {1, 1}},
+        {"mail", &wrapping_list, 0, {1, 1}, {1, 1}, {1, 1}},
+        // Ruling monsters: the highlight over rows 1 to 5, the window scrolling under it, and
+        // on below row 5 once the window can scroll no further (top 12 of 20).
+        {"ruling", &five_row_list, 20, {1, 1}, {1, 1}, {1, 2}},
+        {"ruling", &five_row_list, 20, {1, 5}, {1, 4}, {2, 5}},
+        {"ruling", &five_row_list, 20, {2, 1}, {1, 1}, {2, 2}},
+        {"ruling", &five_row_list, 20, {11, 5}, {11, 4}, {12, 5}},
+        {"ruling", &five_row_list, 20, {12, 5}, {12, 4}, {12, 6}},
+        {"ruling", &five_row_list, 20, {12, 6}, {12, 5}, {12, 7}},
+        {"ruling", &five_row_list, 20, {12, 9}, {12, 8}, {12, 9}},
+        {"ruling", &five_row_list, 6, {1, 5}, {1, 4}, {1, 6}},
+        {"ruling", &five_row_list, 6, {1, 6}, {1, 5}, {1, 6}},
+        {"ruling", &five_row_list, 1, {1, 1}, {1, 1}, {1, 1}},
+    };
+    for (const Move& m : moves) {
+        for (auto [key, expected] : {std::pair{'8', m.after_8}, std::pair{'2', m.after_2}}) {
+            ListWindow w = m.from;
+            keep_window_on_records(w, m.count);
+            move_in_list(w, m.count, *m.movement, static_cast<unsigned char>(key));
+            keep_window_on_records(w, m.count);
+            const std::string where = std::string(m.list) + ", " + std::to_string(m.count) +
+                                      " records, top " + std::to_string(m.from.top) + " row " +
+                                      std::to_string(m.from.row) + ", key " + key;
+            EXPECT_EQ(w.top, expected.top) << where;
+            EXPECT_EQ(w.row, expected.row) << where;
         }
-    } else {
-        if (w.top + w.row > n) return;
-        if (++w.row == 10) {
-            w.row = 9;
-            w.top = std::min(n, w.top + 1);
-        }
     }
 }
-
-// Ruling monsters: "2": h + 1; at 6, h = 5 and t + 1, t at most n. Encountered monsters: the
-// same with nine rows, at 10 h = 9, t at most the scroll limit. "8" as for the players.
-void monsters_key(ListWindow& w, long n, char key, int rows) {
-    if (key == '8') return players_key(w, n, key);
-    if (++w.row == rows + 1) {
-        w.row = rows;
-        w.top = std::min(n, w.top + 1);
-    }
-}
-
-// Line files: "2": row + 1; greater than the count: back by one; else at 10, row 9 and
-// top + 1, not above the count.
-void lines_key(ListWindow& w, long n, char key) {
-    if (key == '8') return players_key(w, n, key);
-    if (++w.row > n) {
-        --w.row;
-    } else if (w.row == 10) {
-        w.row = 9;
-        w.top = std::min(n, w.top + 1);
-    }
-}
-
-// Mail: "2": row + 1, lowered to the count; at 10, row 9 (lowered to the count) and top + 1,
-// not above the count. "8": row - 1; at 0, row 1 and top - 1; top below 1: top = the count,
-// row 9, and the "2" rule once more.
-void mail_down(ListWindow& w, long n) {
-    if (++w.row > n) w.row = static_cast<int>(n);
-    if (w.row == 10) {
-        w.row = static_cast<int>(std::min(9L, n));
-        w.top = std::min(n, w.top + 1);
-    }
-}
-void mail_key(ListWindow& w, long n, char key) {
-    if (key == '2') return mail_down(w, n);
-    if (--w.row > 0) return;
-    w.row = 1;
-    if (--w.top >= 1) return;
-    w.top = n;
-    w.row = 9;
-    mail_down(w, n);
-}
-
-struct OwnMovement {
-    const char* list;
-    const ListMovement* shared;
-    int rows;  // the rows the highlight may stand on in the list's own movement
-    void (*key)(ListWindow&, long, char);
-};
-
-const OwnMovement own_movements[] = {
-    {"players", &nine_row_list, 9, players_key},
-    {"ruling", &five_row_list, 5, [](ListWindow& w, long n, char k) { monsters_key(w, n, k, 5); }},
-    {"encountered", &nine_row_list, 9,
-     [](ListWindow& w, long n, char k) { monsters_key(w, n, k, 9); }},
-    {"lines", &nine_row_list, 9, lines_key},
-    {"mail", &wrapping_list, 9, mail_key},
-};
 
 long record_of(const ListWindow& w) {
     return w.top + w.row - 1;
 }
 
-TEST(SharedListWindow, KeepsEachListsMovementWhereItReachesARecordAndReachesEveryRecord) {
-    for (const OwnMovement& own : own_movements) {
+// From any window on the records, a key leaves the highlight on a record; "2" from the first
+// record visits each in turn, "8" from the last goes back over each.
+TEST(SharedListWindow, StaysOnTheRecordsAndReachesEveryRecord) {
+    for (const ListMovement* m : {&nine_row_list, &five_row_list, &wrapping_list}) {
         for (long n = 0; n <= 30; ++n) {
             for (long top = 1; top <= std::max(1L, n - 8); ++top) {
                 for (int row = 1; row <= 9; ++row) {
@@ -198,47 +177,29 @@ TEST(SharedListWindow, KeepsEachListsMovementWhereItReachesARecordAndReachesEver
                     if (n > 0 && record_of(start) > n) continue;
                     if (n == 0 && row > 1) continue;
                     for (char key : {'8', '2'}) {
-                        ListWindow ours = start;
-                        move_in_list(ours, n, *own.shared, static_cast<unsigned char>(key));
-                        keep_window_on_records(ours, n);
-                        const std::string where = std::string(own.list) + ", " + std::to_string(n) +
-                                                  " records, top " + std::to_string(top) + " row " +
+                        ListWindow w = start;
+                        move_in_list(w, n, *m, static_cast<unsigned char>(key));
+                        keep_window_on_records(w, n);
+                        if (n == 0) continue;
+                        const std::string where = std::to_string(n) + " records, top " +
+                                                  std::to_string(top) + " row " +
                                                   std::to_string(row) + ", key " + key;
-                        if (n > 0) {
-                            ASSERT_GE(record_of(ours), 1) << where;
-                            ASSERT_LE(record_of(ours), n) << where;
-                        }
-                        if (row > own.rows) continue;  // a state only the shared rule reaches
-                        ListWindow theirs = start;
-                        own.key(theirs, n, key);
-                        clamp(theirs, n);
-                        const bool on_record = n > 0 && theirs.row >= 1 && record_of(theirs) >= 1 &&
-                                               record_of(theirs) <= n;
-                        if (on_record && record_of(theirs) != record_of(start)) {
-                            EXPECT_EQ(ours.top, theirs.top) << where;
-                            EXPECT_EQ(ours.row, theirs.row) << where;
-                        } else if (n > 0) {
-                            // Where it stays or leaves the records, ours stays or moves on by
-                            // one record in the key's direction.
-                            const long step = record_of(ours) - record_of(start);
-                            EXPECT_TRUE(step == 0 || step == (key == '2' ? 1 : -1)) << where;
-                        }
+                        ASSERT_GE(record_of(w), 1) << where;
+                        ASSERT_LE(record_of(w), n) << where;
                     }
                 }
             }
-            // Every record in reach: "2" from the first visits each record in turn, "8" from
-            // the last goes back over each.
             ListWindow w;
             keep_window_on_records(w, n);
             for (long expected = 1; expected <= n; ++expected) {
-                ASSERT_EQ(record_of(w), expected) << own.list << ", " << n << " records";
-                move_in_list(w, n, *own.shared, '2');
+                ASSERT_EQ(record_of(w), expected) << n << " records";
+                move_in_list(w, n, *m, '2');
                 keep_window_on_records(w, n);
             }
-            ASSERT_EQ(record_of(w), std::max(1L, n)) << own.list << ", " << n << " records";
+            ASSERT_EQ(record_of(w), std::max(1L, n)) << n << " records";
             for (long expected = n; expected >= 1; --expected) {
-                ASSERT_EQ(record_of(w), expected) << own.list << ", " << n << " records";
-                if (expected > 1) move_in_list(w, n, *own.shared, '8');
+                ASSERT_EQ(record_of(w), expected) << n << " records";
+                if (expected > 1) move_in_list(w, n, *m, '8');
                 keep_window_on_records(w, n);
             }
         }

@@ -80,13 +80,25 @@ class MailEditor : public testing::Test {
 };
 
 TEST_F(MailEditor, ListRowsInTheirColours) {
-    testutil::write_file(dir / "mail.dat", mail("ALDRIC", "~5MIRELLE") + mail("GRUNDOK", "OSWIN"));
+    testutil::write_file(dir / "mail.dat", mail("ALDRIC", "~5MIRELLE") + mail("GRUNDOK", "OSWIN") +
+                                               mail("~3OS^1WIN", "~5MI~6RELLE"));
     EXPECT_FALSE(run(""));
     EXPECT_EQ(row(8, 26, 32), "    MAIL  EDITOR/MAINTENANCE    ");
-    // Printed one piece after the other: a name with colour codes draws fewer columns.
+    // A name's colour codes take no column: From» stands at 38 and " #" at 70 on every row.
     const std::string first = " To\xAF  ALDRIC" + std::string(19, ' ') + "    From\xAF  MIRELLE" +
-                              std::string(16, ' ') + " # 1 ";
+                              std::string(18, ' ') + " # 1 ";
     EXPECT_EQ(row(10, 3, static_cast<int>(first.size())), first);
+    const std::string third = " To\xAF  OSWIN" + std::string(20, ' ') + "    From\xAF  MIRELLE" +
+                              std::string(18, ' ') + " # 3 " + std::string(4, ' ');
+    EXPECT_EQ(row(12, 3, 76), third);
+    for (int col = 34; col <= 37; ++col) EXPECT_EQ(kit::screen.cell(12, col).fg, 9) << col;
+    EXPECT_EQ(kit::screen.cell(12, 9).fg, 3);
+    EXPECT_EQ(kit::screen.cell(12, 11).fg, 11);
+    EXPECT_EQ(kit::screen.cell(12, 38).fg, 2);  // "From»"
+    EXPECT_EQ(kit::screen.cell(12, 47).fg, 6);
+    EXPECT_EQ(kit::screen.cell(12, 69).fg, 13);
+    EXPECT_EQ(kit::screen.cell(12, 71).fg, 13);  // "#"
+    EXPECT_EQ(kit::screen.cell(12, 73).fg, 15);
     // The highlighted row is a blue bar from column 3 to 78.
     for (int col = 3; col <= 78; ++col) EXPECT_EQ(kit::screen.cell(10, col).bg, 1) << col;
     EXPECT_EQ(kit::screen.cell(10, 79).bg, 0);
@@ -102,7 +114,7 @@ TEST_F(MailEditor, ListRowsInTheirColours) {
         EXPECT_EQ(kit::screen.cell(c.row, c.col).fg, c.fg) << c.row << "," << c.col;
         EXPECT_EQ(kit::screen.cell(c.row, c.col).bg, c.bg) << c.row << "," << c.col;
     }
-    EXPECT_EQ(row(23, 33, 12), " 2 Messages ");
+    EXPECT_EQ(row(23, 33, 12), " 3 Messages ");
     EXPECT_EQ(kit::screen.cell(23, 34).fg, 31);
     EXPECT_EQ(kit::screen.cell(23, 34).bg, 1);
     const std::string keys =

@@ -298,4 +298,48 @@ TEST_F(RecordsByPosition, ARecordChangedElsewhereIsNotOverwritten) {
     }
 }
 
+// Records 2 and 3 are twins (the same bytes). This caretaker opens record 2; another changes
+// record 2 before this one writes: there is one record of those bytes where there were two,
+// and which of them this one held cannot be told, so nothing is written (not even into record
+// 3, which this one never opened) and the notice stands on row 23.
+TEST_F(RecordsByPosition, ATwinChangedElsewhereIsNeitherEditedNorRemoved) {
+    const std::string ann = character("ANN", 1), bob = character("BOB", 2);
+    const std::string line1 = "> first line" + std::string(63, ' ');
+    const std::string twin = "> the same line" + std::string(60, ' ');
+    const std::string typed = "a replacement of twenty";
+    struct Case {
+        const char* what;
+        std::function<void()> editor;
+        const char* file;
+        std::string before, elsewhere;
+        std::string keys;
+        std::size_t at;  // the key before which the other program runs
+    } cases[] = {
+        // Experience (field 2) of record 2.
+        {"player edit", caretaker::player_editor, "player.dat", ann + bob + bob,
+         ann + with(bob, 69, le32(7)) + bob, "2\r2\r777\r", 2},
+        {"player removal", caretaker::player_editor, "player.dat", ann + bob + bob,
+         ann + with(bob, 69, le32(7)) + bob, "2dy", 2},
+        {"Sysop's Bunch removal", caretaker::sysop_bunch_editor, "sysbunch.dat", ann + bob + bob,
+         ann + with(bob, 25, "ROBERT") + bob, "2dy", 2},
+        {"town events replace", caretaker::messages::town_events_editor, "rn.dat",
+         line1 + twin + twin, line1 + "> changed" + std::string(66, ' ') + twin,
+         "2\r" + typed + "\r", 2},
+    };
+    for (const Case& c : cases) {
+        write(c.file, c.before);
+        const std::string name = c.file, after = c.elsewhere;
+        KeysWithAnotherProcess keys(c.keys, c.at, [&] { testutil::write_file(dir / name, after); });
+        kit::screen = kit::Screen{};
+        kit::set_key_source(&keys);
+        EXPECT_THROW(c.editor(), kit::ScriptEnd) << c.what;
+        kit::set_key_source(nullptr);
+        records::current_record = records::CurrentRecord();
+        EXPECT_EQ(file(c.file), c.elsewhere) << c.what;
+        EXPECT_EQ(kit::screen.row_text(23).substr(2, 56),
+                  " This record was changed elsewhere: nothing was written ")
+            << c.what;
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "caretaker/shell/main_menu.h"
 #include "caretaker/shell/module_setup.h"
@@ -96,33 +97,114 @@ TEST_F(ModuleSetup, ListShowsDescriptionsInTheirColoursAndNamesAtColumn60) {
     EXPECT_EQ(text(15, 1, 80), std::string(80, ' '));
 }
 
-TEST_F(ModuleSetup, ListStopsAboveTheRuleWhenItDoesNotFit) {
-    std::string two_line;  // descriptions past column 59 put each name on a second line
-    for (int i = 1; i <= 9; ++i)
-        two_line += entry("long000" + std::to_string(i) + ".exe", std::string(50, 'a' + i));
-    const struct {
+// When the layout above (a second row for a name after a long description) does not fit rows
+// 10 to 18, every description is cut to end by column 59 (colour codes take no column) and
+// each entry takes one row; of a file of more than nine entries the first nine are shown and
+// row 19 says how many more there are, in 7 on 0. The file is never changed.
+TEST_F(ModuleSetup, EveryEntryOfTheFirstNineIsShownAndMoreAreCounted) {
+    // Entry i: "long000i.exe" with 50 letters of the i-th after "a" (they reach column 66).
+    auto long_entries = [](int n) {
         std::string bytes;
-        std::string last_label;  // the last entry listed, at column 3 of its first row
-        int last_row;
-        std::string last_name;  // its name, on row 19
-    } cases[] = {{entries(9) + entry("prog0010.exe", "Module 10") + entries(4),
-                  "IGM #  10 >>>  Module 10", 19, "(PROG0010.EXE)"},
-                 {two_line, "IGM #  5 >>>  ffff", 18, "(LONG0005.EXE)"}};
+        for (int i = 1; i <= n; ++i)
+            bytes += entry("long00" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".exe",
+                           std::string(50, static_cast<char>('a' + i)));
+        return bytes;
+    };
+    auto label = [](int i) { return "  IGM #  " + std::to_string(i) + " >>>  "; };
+    // The cut row of long entry i: 43 letters (columns 17 to 59), its name at 60.
+    auto cut_row = [&](int i) {
+        return label(i) + std::string(43, static_cast<char>('a' + i)) + "(LONG000" +
+               std::to_string(i) + ".EXE)" + std::string(7, ' ');
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> rows;  // rows 10 to 19, whole
+    } cases[] = {
+        {"nine long descriptions: cut",
+         long_entries(9),
+         {cut_row(1), cut_row(2), cut_row(3), cut_row(4), cut_row(5), cut_row(6), cut_row(7),
+          cut_row(8), cut_row(9), std::string(80, ' ')}},
+        {"twelve long descriptions: cut, and the three more counted",
+         long_entries(12),
+         {cut_row(1), cut_row(2), cut_row(3), cut_row(4), cut_row(5), cut_row(6), cut_row(7),
+          cut_row(8), cut_row(9), "  (3 more entries in igmdata.dat)" + std::string(47, ' ')}},
+        {"twelve short ones",
+         entries(9) + entries(3),
+         {label(1) + "Module 1" + std::string(35, ' ') + "(PROG0001.EXE)       ",
+          label(2) + "Module 2" + std::string(35, ' ') + "(PROG0002.EXE)       ",
+          label(3) + "Module 3" + std::string(35, ' ') + "(PROG0003.EXE)       ",
+          label(4) + "Module 4" + std::string(35, ' ') + "(PROG0004.EXE)       ",
+          label(5) + "Module 5" + std::string(35, ' ') + "(PROG0005.EXE)       ",
+          label(6) + "Module 6" + std::string(35, ' ') + "(PROG0006.EXE)       ",
+          label(7) + "Module 7" + std::string(35, ' ') + "(PROG0007.EXE)       ",
+          label(8) + "Module 8" + std::string(35, ' ') + "(PROG0008.EXE)       ",
+          label(9) + "Module 9" + std::string(35, ' ') + "(PROG0009.EXE)       ",
+          "  (3 more entries in igmdata.dat)" + std::string(47, ' ')}},
+        {"four long and one short fill rows 10 to 18: the layout is kept",
+         long_entries(4) + entries(1),
+         {label(1) + std::string(50, 'b') + std::string(14, ' '),
+          std::string(59, ' ') + "(LONG0001.EXE)       ",
+          label(2) + std::string(50, 'c') + std::string(14, ' '),
+          std::string(59, ' ') + "(LONG0002.EXE)       ",
+          label(3) + std::string(50, 'd') + std::string(14, ' '),
+          std::string(59, ' ') + "(LONG0003.EXE)       ",
+          label(4) + std::string(50, 'e') + std::string(14, ' '),
+          std::string(59, ' ') + "(LONG0004.EXE)       ",
+          label(5) + "Module 1" + std::string(35, ' ') + "(PROG0001.EXE)       ",
+          std::string(80, ' ')}},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         testutil::write_file(dir / "igmdata.dat", c.bytes);
         EXPECT_FALSE(run(""));
         EXPECT_EQ(text(8, 26, 32), "           IGM  SETUP           ");
-        EXPECT_EQ(text(c.last_row, 3, c.last_label.size()), c.last_label);
-        EXPECT_EQ(text(19, 60, 14), c.last_name);
+        for (int row = 10; row <= 19; ++row)
+            EXPECT_EQ(text(row, 1, 80), c.rows[static_cast<std::size_t>(row - 10)]) << row;
+        for (int row = 10; row <= 18; ++row) {
+            if (text(row, 3, 3) != "IGM") continue;  // a name's own row
+            EXPECT_EQ(fg(row, 3), 9) << row;
+            EXPECT_EQ(fg(row, 17), 12) << row;
+        }
+        if (text(19, 3, 1) == "(") {
+            for (int col = 3; col <= 33; ++col) {
+                EXPECT_EQ(fg(19, col), 7) << col;
+                EXPECT_EQ(kit::screen.cell(19, col).bg, 0) << col;
+            }
+        }
         EXPECT_EQ(text(20, 1, 80), std::string(79, '\xC4') + " ");
         EXPECT_EQ(text(21, 1, 80),
                   "     (A)dd a new IGM, (D)elete IGM or (E)xit? " + std::string(34, ' '));
-        for (int row = 22; row <= 25; ++row)
-            EXPECT_EQ(text(row, 1, 80), std::string(80, ' ')) << row;
+        EXPECT_EQ(file(), c.bytes);
         // The count is still the file's: with more than 8 entries A asks which slot.
-        EXPECT_FALSE(run("a"));
-        EXPECT_EQ(text(22, 6, 23), "What # to replace (1-9)");
+        if (c.bytes.size() / 75 > 8) {
+            EXPECT_FALSE(run("a"));
+            EXPECT_EQ(text(22, 6, 23), "What # to replace (1-9)");
+        }
     }
+}
+
+// A cut description keeps its colour codes, which take no column; the dungeon list's longer
+// label leaves it columns 21 to 59.
+TEST_F(ModuleSetup, ACutDescriptionKeepsItsColours) {
+    std::string bytes;
+    for (int i = 1; i <= 9; ++i)
+        bytes += entry("deep000" + std::to_string(i) + ".dun",
+                       std::string(20, 'a') + "~3" + std::string(40, 'b'));
+    testutil::write_file(dir / "dundata.dat", bytes);
+    EXPECT_FALSE(run("", dungeon_list));
+    for (int row = 10; row <= 18; ++row) {
+        EXPECT_EQ(text(row, 1, 80), "  DUNGEON #  " + std::to_string(row - 9) + " >>>  " +
+                                        std::string(20, 'a') + std::string(19, 'b') + "(DEEP000" +
+                                        std::to_string(row - 9) + ".DUN)" + std::string(7, ' '))
+            << row;
+        EXPECT_EQ(fg(row, 21), 12) << row;
+        EXPECT_EQ(fg(row, 40), 12) << row;
+        EXPECT_EQ(fg(row, 41), 3) << row;
+        EXPECT_EQ(fg(row, 59), 3) << row;
+        EXPECT_EQ(fg(row, 60), 7) << row;
+    }
+    EXPECT_EQ(text(19, 1, 80), std::string(80, ' '));
 }
 
 TEST_F(ModuleSetup, DungeonSettings) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -164,33 +166,63 @@ TEST_F(SysopVariables, SysopDatInAnotherSpellingIsReadAndReplacedInPlace) {
     EXPECT_EQ(files(), (std::map<std::string, std::string>{{"SYSOP.DAT", " 30 \r\n"}}));
 }
 
-TEST_F(SysopVariables, VeryLongSysopDatIsReadThroughOnce) {
-    // Many megabytes before the number, or in it: each byte is looked at once, so the
-    // screen comes up at once instead of after minutes of rescanning.
-    const std::size_t long_run = 32 << 20;
-    for (const std::string& contents :
-         {std::string(long_run, ' ') + "\r\n 25 \r\n", std::string(long_run, '0') + "25\r\n"}) {
-        testutil::write_file(dir / "sysop.dat", contents);
-        EXPECT_TRUE(run("nn"));
-        EXPECT_EQ(text(10, 60, 6), " 25 <<");
+// Only the first 65,536 bytes may hold the number (its last digit among them): a file of
+// megabytes of blanks or NULs is refused at once instead of being read whole.
+TEST_F(SysopVariables, TheNumberMustEndWithinTheFirst65536Bytes) {
+    const std::size_t bound = 65536;
+    const struct {
+        std::string contents;
+        const char* shown;  // nullptr: "holds no number"
+    } cases[] = {
+        {std::string(bound - 2, ' ') + "25\r\n", " 25 <<"},  // its 5 is byte 65,536
+        {std::string(bound - 2, ' ') + "25", " 25 <<"},      // the file ends the number
+        {std::string(bound - 4, '\n') + "2,5 ", " 2 <<"},
+        {std::string(bound - 1, ' ') + "25\r\n", nullptr},  // its 5 is byte 65,537
+        {std::string(bound - 1, '0') + "25\r\n", nullptr},  // a number of 65,537 digits
+        {std::string(32 << 20, ' ') + "\r\n 25 \r\n", nullptr},
+        {std::string(32 << 20, '\0'), nullptr},
+        {" \r\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contents.size());
+        testutil::write_file(dir / "sysop.dat", c.contents);
+        if (c.shown) {
+            EXPECT_TRUE(run("nn"));
+            EXPECT_EQ(text(10, 60, static_cast<int>(std::strlen(c.shown))), c.shown);
+            continue;
+        }
+        try {
+            run("n");
+            ADD_FAILURE() << "no error";
+        } catch (const files::FileError& e) {
+            EXPECT_STREQ(e.what(), "sysop.dat: holds no number");
+        }
     }
 }
 
-TEST_F(SysopVariables, MissingOrEmptySysopDatIsAFileError) {
+TEST_F(SysopVariables, MissingEmptyOrSpecialSysopDatIsAFileError) {
     const struct {
-        const char* contents;  // nullptr: no file
+        const char* what;
+        std::function<void()> make;
         const char* message;
-    } cases[] = {{nullptr, "sysop.dat: No such file or directory"},
-                 {"", "sysop.dat: No data available"},
-                 {" \r\n", "sysop.dat: No data available"}};
+    } cases[] = {
+        {"missing", [] {}, "sysop.dat: No such file or directory"},
+        {"empty", [&] { testutil::write_file(dir / "sysop.dat", ""); }, "sysop.dat: empty"},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo((dir / "sysop.dat").c_str(), 0644), 0); },
+         "sysop.dat: holds no number"},
+        {"a directory", [&] { fs::create_directory(dir / "sysop.dat"); },
+         "sysop.dat: holds no number"},
+        {"a link to a device", [&] { fs::create_symlink("/dev/zero", dir / "sysop.dat"); },
+         "sysop.dat: holds no number"},
+    };
     for (const auto& c : cases) {
         fs::remove(dir / "sysop.dat");
-        if (c.contents) testutil::write_file(dir / "sysop.dat", c.contents);
+        c.make();
         try {
             run("n");
-            ADD_FAILURE() << "no error for " << c.message;
+            ADD_FAILURE() << "no error for " << c.what;
         } catch (const files::FileError& e) {
-            EXPECT_STREQ(e.what(), c.message);
+            EXPECT_STREQ(e.what(), c.message) << c.what;
         }
     }
 }

@@ -29,6 +29,8 @@ const char caretaker_help[] =
     "\n"
     "Settings (environment):\n"
     "  ORVANE_CHARSET      utf8 or cp437 (default: from the locale)\n"
+    "  ORVANE_ESCAPE_MS    wait after ESC for the rest of a key, 0 to 10000 ms\n"
+    "                      (default 1000)\n"
     "  ORVANE_CONTACT      contact address shown on the quit screen\n"
     "  ORVANE_SUPPORT_BBS  support board shown on the quit screen\n";
 

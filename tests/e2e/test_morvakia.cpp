@@ -21,6 +21,7 @@
 
 #include "records/character.h"
 #include "records/monster.h"
+#include "util/ending_signals.h"
 #include "util/file_watch.h"
 #include "util/loopback.h"
 #include "util/morvakia_support.h"
@@ -76,6 +77,8 @@ TEST_F(Module, AnswersHelpAndVersionAndIgnoresOtherArguments) {
         "\n"
         "Settings (environment):\n"
         "  ORVANE_CHARSET       utf8 or cp437 (default: from the locale)\n"
+        "  ORVANE_ESCAPE_MS     wait after ESC for the rest of a key, 0 to 10000 ms\n"
+        "                       (default 1000)\n"
         "  ORVANE_IDLE_SECONDS  a caller idle this long is treated as hung up\n"
         "                       (default 300; 0 turns the limit off)\n";
     const std::string version = "morvakia (Orvane companion programs) " ORVANE_VERSION
@@ -328,7 +331,7 @@ TEST_F(Caller, IdleCallerIsHandledAsAHangUp) {
     EXPECT_LT(waited, 2s);
     EXPECT_GT(waited, 500ms);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-    EXPECT_EQ(writes.count(), 2);  // as soon as it was found, and at the end
+    EXPECT_EQ(writes.count(), 1);  // as soon as it was found; the end finds that record there
     Character c = player;          // declined by silence: nothing spent
     c.status = 0;
     EXPECT_EQ(read_file(dir / "pl2.dat"), testutil::character_bytes(c));
@@ -398,9 +401,12 @@ TEST_F(StalledCaller, HangUpAndTerminateEndItWithinASecond) {
 
 // The hand-back fails after the hang-up (pl2.tmp is in the way as a directory), and stderr is
 // the same stalled terminal: the message goes out only as far as the terminal takes it at once,
-// and the module ends with status 1 all the same, pl2.dat as it was first written.
+// and the module ends with status 1 all the same, pl2.dat as it was. (Another node changed its
+// record 1 meanwhile, so the end has to rewrite it.)
 TEST_F(StalledCaller, AnErrorAfterAHangUpIsNotWaitedFor) {
     auto p = start_stalled({}, true);
+    const std::string changed = std::string(205, 'z');
+    write_file(dir / "pl2.dat", changed);
     std::filesystem::create_directory(dir / "pl2.tmp");
     const auto signalled = std::chrono::steady_clock::now();
     p->signal(SIGHUP);
@@ -408,9 +414,7 @@ TEST_F(StalledCaller, AnErrorAfterAHangUpIsNotWaitedFor) {
     ASSERT_TRUE(status) << "held up by its message";
     EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1s);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
-    Character c = player;
-    c.status = 0;
-    EXPECT_EQ(read_file(dir / "pl2.dat"), c.encode());
+    EXPECT_EQ(read_file(dir / "pl2.dat"), changed);
     EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
 }
 
@@ -428,13 +432,7 @@ TEST_F(StalledCaller, IdleLimitEndsItWhileTheScreenWaits) {
 // SIGINT and SIGPIPE hand the character back; any other kills it as before.
 TEST_F(Module, SignalsRestoreTheSettings) {
     const Character player = testutil::sample_character("ALICE");
-    for (int sig = 1; sig < NSIG; ++sig) {
-        bool caught = true;
-        for (int other :
-             {SIGKILL, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGCONT, SIGURG, SIGWINCH})
-            caught &= sig != other;
-        struct sigaction action {};
-        if (!caught || sigaction(sig, nullptr, &action) != 0) continue;  // the C library's own
+    for (int sig : testutil::signals_ending_programs()) {
         SCOPED_TRACE(std::to_string(sig) + " " + strsignal(sig));
         hand_off(player);
         testutil::PtyOptions options;

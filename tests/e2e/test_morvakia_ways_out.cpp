@@ -305,7 +305,7 @@ void PrintTo(const Row& row, std::ostream* out) {
 struct Outcome {
     std::string pl2;
     std::string news;  // today's day file; empty for none
-    int writes;        // of pl2.dat after the caller went
+    int writes;        // of pl2.dat after the caller went; none that would change nothing
 };
 
 Outcome expected(const Row& row, int kills) {
@@ -320,7 +320,8 @@ Outcome expected(const Row& row, int kills) {
         p.gold = 0;
         p.moves = 0;
         p.life_points = -1;
-        return {record(p), news_of_death, row.wait == Wait::death ? 1 : 2};
+        // A death played out writes it with the death; the end finds that record there.
+        return {record(p), news_of_death, row.wait == Wait::death ? 0 : 1};
     }
     p.experience += 6 * (kills + (fought && row.wait != Wait::kill_more ? 1 : 0));
     if (row.wait == Wait::item_found) {
@@ -328,7 +329,8 @@ Outcome expected(const Row& row, int kills) {
     } else if (row.wait != Wait::offer) {
         p.gold = 0;
     }
-    return {record(p), "", 1};
+    // A decline hands back the record as loaded, which pl2.dat already holds.
+    return {record(p), "", row.wait == Wait::offer ? 0 : 1};
 }
 
 class CallerGone : public testing::TestWithParam<std::tuple<Row, Way>> {};
@@ -432,20 +434,22 @@ TEST(ControlKeys, AreKeysAtARoomPromptAndInAFight) {
     EXPECT_EQ(door.process->settings().c_lflag & ISIG, 0u);
     const int written = writes.count();
     // Each is a key without a meaning: the same screen again, no encounter roll, nothing
-    // written, and the visit answers the next key.
-    auto unknown_keys = [&] {
+    // written, and the visit answers the next key. That key is a sentinel whose answer shows
+    // the control key was read and passed over: "V" (the status screen) at a room prompt, "C"
+    // (no spell to cast) in a fight, each taken back with its [MORE].
+    auto unknown_keys = [&](const char* sentinel, const char* answer) {
         for (const char* key : {"\x03", "\x1c", "\x1a"}) {
             SCOPED_TRACE(static_cast<int>(key[0]));
             const std::string before = door.screen();
             door.process->write(key);
-            std::this_thread::sleep_for(200ms);
+            EXPECT_TRUE(has(door.press(sentinel), answer)) << door.screen();
+            EXPECT_EQ(door.press(" "), before);
             EXPECT_TRUE(door.running());
-            EXPECT_EQ(door.screen(), before);
             EXPECT_EQ(writes.count(), written);
             EXPECT_EQ(door.process->settings().c_lflag & ISIG, 0u);  // not stopped by Ctrl-Z
         }
     };
-    unknown_keys();
+    unknown_keys("V", "Gold Pieces");
     // Into a fight: walk north until a monster waits.
     std::string s = door.screen();
     for (int step = 0; step < 40 && !has(s, "You Encounter A"); ++step) {
@@ -455,7 +459,7 @@ TEST(ControlKeys, AreKeysAtARoomPromptAndInAFight) {
     }
     ASSERT_TRUE(has(s, "You Encounter A Zorgblatt")) << s;
     ASSERT_TRUE(has(door.press(" "), "ttack with"));
-    unknown_keys();
+    unknown_keys("C", "You do not have any attack spells to cast.");
     EXPECT_TRUE(has(door.press("A"), "You have killed the Zorgblatt!"));
     EXPECT_EQ(writes.count(), written);
     // The visit goes on to its own end.

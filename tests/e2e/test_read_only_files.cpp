@@ -63,6 +63,10 @@ TEST(ReadOnlyFiles, EveryWriteEndsCaretakerAndLeavesTheFile) {
         {"moves per day", "vny25\r", "sysop.dat"},
         {"dungeon add", "dadeepmine.dun\r~6The Deep Mines\r", "dundata.dat"},
         {"IGM add", "iadeepmine.igm\r~6The Deep Mines\r", "igmdata.dat"},
+        {"IGM list delete", "idy", "igmdata.dat"},
+        {"dungeon list delete", "ddy", "dundata.dat"},
+        // The first of the five that is there and read-only; none of them goes.
+        {"game reset", "vyy", "mail.dat"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,6 +102,40 @@ TEST(ReadOnlyFiles, EveryWriteEndsCaretakerAndLeavesTheFile) {
         EXPECT_EQ(p.stderr_text(), "caretaker: " + c.file + ": Permission denied\n");
         EXPECT_EQ(snapshot(dir.path()), before);
     }
+}
+
+// Only player.dat is not the user's to write (root's, mode 0644), the other files of the
+// reset are: the reset deletes none of them, mail.dat (deleted before player.dat) included.
+TEST(ReadOnlyFiles, AResetWithOneFileItMayNotWriteDeletesNothing) {
+    if (geteuid() != 0) SKIP_OR_FAIL_UNDER_CI("runs caretaker as nobody through setpriv");
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody) SKIP_OR_FAIL_UNDER_CI("no user nobody to run caretaker as");
+    testutil::TempDir dir;
+    testutil::copy_installation_files(dir.path());
+    for (const char* name : {"mail.dat", "fcall.dat", "player.dat", "realm.dat", "wall.dat"})
+        testutil::write_file(dir / name, std::string("bytes of ") + name);
+    ASSERT_EQ(chown(dir.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        if (e.path().filename() == "player.dat") continue;
+        ASSERT_EQ(chown(e.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    ASSERT_EQ(chmod((dir / "player.dat").c_str(), 0644), 0);
+    const auto before = snapshot(dir.path());
+
+    testutil::PtyOptions options;
+    options.cwd = dir.path();
+    options.argv = {"/usr/bin/setpriv", "--reuid=nobody",
+                    "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups",
+                    ORVANE_BIN_DIR "/caretaker"};
+    options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm"};
+    testutil::PtyProcess p(options);
+    p.read(300ms);
+    p.write("vyy");
+    const std::optional<int> status = p.wait(5s);
+    ASSERT_TRUE(status) << "caretaker did not end; it showed:\n" << p.output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    EXPECT_EQ(p.stderr_text(), "caretaker: player.dat: Permission denied\n");
+    EXPECT_EQ(snapshot(dir.path()), before);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // the moves per day and adding a dungeon, then the files they leave; and a missing sysop.dat
 // ending the program with the terminal put back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,12 +89,29 @@ TEST(SetupInTmux, ChangeTheMovesPerDayAndAddADungeon) {
     EXPECT_FALSE(std::filesystem::exists(dir / "sysop.tmp"));
 }
 
-TEST(SetupOnAPty, MissingSysopDatEndsTheProgramAfterRestoringTheTerminal) {
-    for (bool empty : {false, true}) {
-        SCOPED_TRACE(empty ? "empty" : "missing");
+TEST(SetupOnAPty, MissingOrUnreadableSysopDatEndsTheProgramAfterRestoringTheTerminal) {
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* message;
+    } cases[] = {
+        {"missing", [](const std::filesystem::path&) {},
+         "caretaker: sysop.dat: No such file or directory\n"},
+        {"empty", [](const std::filesystem::path& d) { testutil::write_file(d / "sysop.dat", ""); },
+         "caretaker: sysop.dat: empty\n"},
+        {"a FIFO", [](const std::filesystem::path& d) { mkfifo((d / "sysop.dat").c_str(), 0644); },
+         "caretaker: sysop.dat: holds no number\n"},
+        {"NULs past 64 KiB",
+         [](const std::filesystem::path& d) {
+             testutil::write_file(d / "sysop.dat", std::string(1 << 20, '\0'));
+         },
+         "caretaker: sysop.dat: holds no number\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         testutil::TempDir dir;
         testutil::copy_installation_files(dir.path());
-        if (empty) testutil::write_file(dir / "sysop.dat", "");
+        c.make(dir.path());
         testutil::PtyOptions options;
         options.cwd = dir.path();
         options.argv = {ORVANE_BIN_DIR "/caretaker"};
@@ -103,8 +122,7 @@ TEST(SetupOnAPty, MissingSysopDatEndsTheProgramAfterRestoringTheTerminal) {
         auto status = p.wait(2s);
         ASSERT_TRUE(status) << "still running";
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
-        EXPECT_EQ(p.stderr_text(), empty ? "caretaker: sysop.dat: No data available\n"
-                                         : "caretaker: sysop.dat: No such file or directory\n");
+        EXPECT_EQ(p.stderr_text(), c.message);
         EXPECT_TRUE(testutil::same_settings(p.settings(), p.settings_before()));
     }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "util/ending_signals.h"
 #include "util/pty.h"
 #include "util/required.h"
 #include "util/syscall_count.h"
@@ -36,6 +37,7 @@ class TerminalFaults : public ::testing::Test {
   protected:
     testutil::TempDir dir;
     bool traced = false;  // the programs started run under strace (without the leak checker)
+    std::vector<std::string> extra_env;  // NAME=value for the programs started
 
     std::unique_ptr<testutil::PtyProcess> start(const std::string& program,
                                                 std::vector<std::string> args = {},
@@ -46,6 +48,7 @@ class TerminalFaults : public ::testing::Test {
         options.argv = {program};
         options.argv.insert(options.argv.end(), args.begin(), args.end());
         options.env = {"ORVANE_CHARSET=utf8", "TERM=xterm"};
+        options.env.insert(options.env.end(), extra_env.begin(), extra_env.end());
         if (traced) options.env.push_back(testutil::sanitizers_under_trace());
         options.stdin_closed_pipe = stdin_closed_pipe;
         options.ignore_sighup = hangup_ignored;
@@ -111,17 +114,6 @@ TEST_F(TerminalFaults, StdinClosedPipeEndsCleanly) {
     EXPECT_EQ(p->stderr_text(), "");
 }
 
-// The signals that do not end a program by default (they stop, continue or are ignored),
-// that cannot be caught, or that the C library keeps for itself (no program can catch those);
-// SIGTSTP has a test of its own.
-bool ends_programs(int sig) {
-    for (int other :
-         {SIGKILL, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGCONT, SIGURG, SIGWINCH})
-        if (sig == other) return false;
-    struct sigaction action {};
-    return sigaction(sig, nullptr, &action) == 0;
-}
-
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer takes the crash signals over and ends the program itself.
 bool sanitizer_takes(int sig) {
@@ -137,8 +129,7 @@ bool sanitizer_takes(int) {
 // ones included: the settings are put back and the program dies of the signal as before.
 // Ctrl-C and Ctrl-\ arrive as keys of the terminal.
 TEST_F(TerminalFaults, SignalsRestoreTheSettings) {
-    for (int sig = 1; sig < NSIG; ++sig) {
-        if (!ends_programs(sig)) continue;
+    for (int sig : testutil::signals_ending_programs()) {
         SCOPED_TRACE(std::to_string(sig) + " " + strsignal(sig));
         auto p = start_caretaker_at_menu();
         if (sig == SIGINT) {
@@ -268,6 +259,47 @@ TEST_F(TerminalFaults, KeysDecodeEndToEndAndNamesCannotDriveTheTerminal) {
     EXPECT_EQ(out.find("\x1b[2J", out.find("\x1b[2J") + 1), std::string::npos);
     EXPECT_EQ(out.find('\x07'), std::string::npos);
     EXPECT_TRUE(testutil::same_settings(p->settings(), p->settings_before()));
+}
+
+// A key whose bytes come apart, as over a slow link: the rest of the sequence is waited for
+// up to ORVANE_ESCAPE_MS after the last byte (1,000 ms when unset or not a whole number of
+// 0 to 10,000). The application keypad's point and operators arrive as those characters.
+TEST_F(TerminalFaults, KeysOfASlowLinkAreWaitedFor) {
+    const struct {
+        const char* setting;  // nullptr: unset
+        std::vector<std::string> parts;
+        std::chrono::milliseconds gap;  // between the parts
+        const char* keys;
+    } cases[] = {
+        {nullptr, {"\x1b", "[A"}, 0ms, "257"},
+        {nullptr, {"\x1b", "[A"}, 150ms, "257"},
+        {nullptr, {"\x1b", "[A"}, 900ms, "257"},
+        {nullptr, {"\x1bO", "B"}, 900ms, "258"},
+        {nullptr, {"\x1b[", "3", "~"}, 600ms, "264"},  // each byte starts the wait again
+        {"20000", {"\x1b", "[6~"}, 900ms, "266"},      // out of range: 1,000
+        {"1e3", {"\x1bO", "D"}, 150ms, "259"},
+        {"100", {"\x1b", "[A"}, 900ms, "27 91 65"},  // too late: ESC, "[" and "A"
+        {"0", {"\x1b", "x"}, 150ms, "27 120"},
+        {nullptr, {"2", "\x1bOn", "5\x1bOk\x1bOm\x1bOj\x1bOo"}, 0ms, "50 46 53 43 45 42 47"},
+        {nullptr, {"\x1bO", "n"}, 150ms, "46"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.setting ? c.setting : "unset") + ", " +
+                     std::to_string(c.gap.count()) + " ms: " + c.keys);
+        extra_env.clear();
+        if (c.setting) extra_env.push_back(std::string("ORVANE_ESCAPE_MS=") + c.setting);
+        auto p = start(probe);
+        ASSERT_TRUE(p->read_until("probe", 5s));
+        for (std::size_t i = 0; i < c.parts.size(); ++i) {
+            if (i > 0) std::this_thread::sleep_for(c.gap);  // the link's delay itself
+            p->write(c.parts[i]);
+        }
+        p->write("q");
+        auto status = p->wait(5s);
+        ASSERT_TRUE(status);
+        EXPECT_NE(p->output().find(std::string("keys: ") + c.keys + " 113\r"), std::string::npos)
+            << p->output().substr(p->output().find("keys:"));
+    }
 }
 
 // Flow control is off: Ctrl-S freezes nothing, and it and Ctrl-Q are keys like any other.

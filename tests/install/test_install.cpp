@@ -2,16 +2,23 @@
 // directory made by the installed caretaker --init-game-dir, the manual pages, the Debian
 // package unpacked into a temporary root, and the nightly-run units.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <pwd.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "util/required.h"
 #include "util/run_program.h"
 #include "util/temp_dir.h"
 
@@ -174,7 +181,7 @@ TEST(InitGameDir, WithoutAShareFolderFailsAndWritesNothing) {
 }
 
 TEST(ManualPages, RenderWithoutWarningsAndHaveTheirSections) {
-    if (std::string(ORVANE_GROFF).empty()) GTEST_SKIP() << "groff is not installed";
+    if (std::string(ORVANE_GROFF).empty()) SKIP_OR_FAIL_UNDER_CI("groff is not installed");
     for (const std::string& program : programs) {
         SCOPED_TRACE(program);
         const fs::path path = source_dir / "man" / (program + ".1");
@@ -213,9 +220,24 @@ TEST(ManualPages, MatchTheProgramsVersionAndSettings) {
     }
 }
 
+// The README and tidyup's page give the same command for putting the units of a plain
+// installation in place, from where the install puts them.
+TEST(ManualPages, GiveTheReadmesCommandForTheUnits) {
+    const auto copy_command = [](std::string text) {
+        for (std::size_t at; (at = text.find("\\-")) != std::string::npos;)
+            text.replace(at, 2, "-");
+        const std::size_t at = text.find("cp /usr/local/share/orvane/examples/");
+        if (at == std::string::npos) return std::string();
+        return text.substr(at, text.find('\n', at) - at);
+    };
+    const std::string readme = copy_command(testutil::read_file(source_dir / "README.md"));
+    EXPECT_EQ(readme, "cp /usr/local/share/orvane/examples/orvane-tidyup@.* /etc/systemd/system/");
+    EXPECT_EQ(copy_command(testutil::read_file(source_dir / "man/tidyup.1")), readme);
+}
+
 TEST(DebianPackage, UnpacksAndItsProgramsRun) {
     if (std::string(ORVANE_DPKG_DEB).empty() || std::string(ORVANE_DPKG_SHLIBDEPS).empty())
-        GTEST_SKIP() << "dpkg-dev is not installed";
+        SKIP_OR_FAIL_UNDER_CI("dpkg-dev is not installed");
     testutil::TempDir out, root;
     const testutil::RunResult made =
         run({ORVANE_CPACK, "-G", "DEB", "--config", ORVANE_BUILD_DIR "/CPackConfig.cmake", "-B",
@@ -231,7 +253,16 @@ TEST(DebianPackage, UnpacksAndItsProgramsRun) {
     const testutil::RunResult depends =
         run({ORVANE_DPKG_DEB, "-f", debs.front().string(), "Depends"});
     EXPECT_NE(depends.out.find("libc6"), std::string::npos) << depends.out;
-    ASSERT_EQ(run({ORVANE_DPKG_DEB, "-x", debs.front().string(), root.path().string()}).status, 0);
+
+    // dpkg -i, into a root of its own with its own package database: nothing of this machine's
+    // is touched, and the package's libraries are this machine's.
+    for (const char* d : {"var/lib/dpkg/info", "var/lib/dpkg/updates"})
+        fs::create_directories(root / d);
+    testutil::write_file(root / "var/lib/dpkg/status", "");
+    const testutil::RunResult installed =
+        run({ORVANE_DPKG, "--root=" + root.path().string(), "--force-depends",
+             "--force-script-chrootless", "-i", debs.front().string()});
+    ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
     for (const std::string& p : programs) {
         const testutil::RunResult r = run({(root / "usr/bin" / p).string(), "--version"});
         EXPECT_EQ(r.status, 0) << p;
@@ -241,43 +272,115 @@ TEST(DebianPackage, UnpacksAndItsProgramsRun) {
     EXPECT_TRUE(fs::exists(root / "usr/share/orvane/menu1.ans"));
     EXPECT_TRUE(fs::exists(root / "usr/share/man/man1/caretaker.1.gz"));
 
-    // Debian's package checker finds no error and no warning.
-    if (std::string(ORVANE_LINTIAN).empty()) GTEST_SKIP() << "lintian is not installed";
-    const testutil::RunResult lint = run({ORVANE_LINTIAN, debs.front().string()});
-    std::string complaints;
-    std::size_t at = 0;
-    while (at < lint.out.size()) {
-        const std::size_t end = std::min(lint.out.find('\n', at), lint.out.size());
-        const std::string line = lint.out.substr(at, end - at);
-        if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) complaints += line + "\n";
-        at = end + 1;
+    // The nightly units in the system unit folder, as shipped, and enabled nowhere: the
+    // package writes nothing under etc/.
+    const fs::path unit_dir = root / "usr/lib/systemd/system";
+    for (const char* unit : {"orvane-tidyup@.service", "orvane-tidyup@.timer"})
+        EXPECT_EQ(testutil::read_file(unit_dir / unit),
+                  testutil::read_file(source_dir / "data" / unit))
+            << unit;
+    EXPECT_FALSE(fs::exists(root / "etc"));
+    EXPECT_FALSE(fs::exists(root / "usr/share/orvane/examples/orvane-tidyup@.service"));
+    EXPECT_TRUE(fs::exists(root / "usr/share/orvane/examples/tidyup.crontab"));
+
+    // Debian's package checker finds nothing at all, its informational and pedantic tags
+    // included (no hardening tag, no unneeded section). A sanitized or debug build is not
+    // hardened, and only its hardening tags are let pass.
+    if (!std::string(ORVANE_LINTIAN).empty()) {
+        const testutil::RunResult lint =
+            run({ORVANE_LINTIAN, "-I", "--pedantic", debs.front().string()});
+        EXPECT_EQ(lint.status, 0) << lint.err;
+        std::string tags;
+        std::istringstream lines(lint.out);
+        for (std::string line; std::getline(lines, line);)
+            if (ORVANE_HARDENED || line.find(": hardening-") == std::string::npos)
+                tags += line + "\n";
+        EXPECT_EQ(tags, "");
+    } else if (testutil::under_ci()) {
+        ADD_FAILURE() << "lintian is not installed";
     }
-    EXPECT_EQ(complaints, "") << lint.err;
+
+    // Some machines (containers) cannot take systemd; tests/run says so.
+    if (std::string(ORVANE_SYSTEMD_ANALYZE).empty())
+        SKIP_OR_FAIL_UNDER_CI("systemd-analyze is not installed: the units are not verified");
+    {
+        // The service names tidyup bare, for systemd's own search path; here it is pointed at
+        // the installed program, and man at the installed manual pages its Documentation= names.
+        testutil::TempDir units;
+        std::string service = testutil::read_file(unit_dir / "orvane-tidyup@.service");
+        const std::string bare = "\nExecStart=tidyup %f\n";
+        const std::size_t at = service.find(bare);
+        ASSERT_NE(at, std::string::npos);
+        service.replace(at, bare.size(),
+                        "\nExecStart=" + (root / "usr/bin/tidyup").string() + " %f\n");
+        testutil::write_file(units / "orvane-tidyup@.service", service);
+        fs::copy(unit_dir / "orvane-tidyup@.timer", units / "orvane-tidyup@.timer");
+        setenv("MANPATH", (root / "usr/share/man").c_str(), 1);
+        const testutil::RunResult r = run({ORVANE_SYSTEMD_ANALYZE, "verify",
+                                           "./orvane-tidyup@.service", "./orvane-tidyup@.timer"},
+                                          units.path());
+        unsetenv("MANPATH");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+    }
 }
 
-TEST_F(Installed, NightlyUnitsVerify) {
-    if (std::string(ORVANE_SYSTEMD_ANALYZE).empty())
-        GTEST_SKIP() << "systemd-analyze is not installed";
-    // The service names tidyup bare, for systemd's own search path, and gives it the game
-    // directory; here it is pointed at the installed program, and man at the installed manual
-    // pages its Documentation= names.
-    testutil::TempDir units;
-    const fs::path examples = prefix() / "share/orvane/examples";
-    std::string service = testutil::read_file(examples / "orvane-tidyup@.service");
-    const std::string bare = "\nExecStart=tidyup %f\n";
-    const std::size_t at = service.find(bare);
-    ASSERT_NE(at, std::string::npos);
-    service.replace(at, bare.size(), "\nExecStart=" + (prefix() / "bin/tidyup").string() + " %f\n");
-    testutil::write_file(units / "orvane-tidyup@.service", service);
-    fs::copy(examples / "orvane-tidyup@.timer", units / "orvane-tidyup@.timer");
+// The unit's own limits (no new privileges, its capability bounding set) still let a root
+// tidyup become the owner of the game directory: what it makes belongs to that user.
+TEST(NightlyUnit, LetsTidyupBecomeTheDirectoryOwner) {
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody) SKIP_OR_FAIL_UNDER_CI("needs root and a user named nobody");
+    const std::string service = testutil::read_file(source_dir / "data/orvane-tidyup@.service");
+    const auto setting = [&](const std::string& key) {
+        const std::size_t at = service.find("\n" + key + "=");
+        if (at == std::string::npos) return std::string();
+        const std::size_t from = at + key.size() + 2;
+        return service.substr(from, service.find('\n', from) - from);
+    };
+    EXPECT_EQ(setting("NoNewPrivileges"), "yes");
+    // The capabilities the unit keeps, by their numbers in <linux/capability.h>.
+    const std::map<std::string, int> numbers = {{"CAP_CHOWN", CAP_CHOWN},
+                                                {"CAP_DAC_OVERRIDE", CAP_DAC_OVERRIDE},
+                                                {"CAP_DAC_READ_SEARCH", CAP_DAC_READ_SEARCH},
+                                                {"CAP_FOWNER", CAP_FOWNER},
+                                                {"CAP_FSETID", CAP_FSETID},
+                                                {"CAP_SETGID", CAP_SETGID},
+                                                {"CAP_SETUID", CAP_SETUID}};
+    std::set<int> kept;
+    std::istringstream names(setting("CapabilityBoundingSet"));
+    for (std::string name; names >> name;) {
+        ASSERT_TRUE(numbers.count(name)) << "a capability this test does not know: " << name;
+        kept.insert(numbers.at(name));
+    }
+    ASSERT_FALSE(kept.empty());
 
-    setenv("MANPATH", (prefix() / "share/man").c_str(), 1);
-    const testutil::RunResult r = run(
-        {ORVANE_SYSTEMD_ANALYZE, "verify", "./orvane-tidyup@.service", "./orvane-tidyup@.timer"},
-        units.path());
-    unsetenv("MANPATH");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    testutil::TempDir game;
+    testutil::write_file(game / "mail.dat", std::string(500, 'm'));
+    for (const fs::path& p : {game.path(), game / "mail.dat"})
+        ASSERT_EQ(chown(p.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        // As systemd starts the service: no new privileges, and only the kept capabilities.
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) _exit(100);
+        for (int cap = 0; cap <= CAP_LAST_CAP; ++cap)
+            if (!kept.count(cap) && prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0) _exit(101);
+        // And, as ExecStart= gives it, the directory as its argument.
+        if (chdir("/") != 0) _exit(102);
+        execl(ORVANE_BIN_DIR "/tidyup", "tidyup", game.path().c_str(), static_cast<char*>(nullptr));
+        _exit(103);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::size_t made = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(game.path())) {
+        struct stat st;
+        ASSERT_EQ(lstat(e.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, nobody->pw_uid) << e.path();
+        ++made;
+    }
+    EXPECT_EQ(made, 2u) << "mail.dat and today's day file";
 }
 
 }  // namespace

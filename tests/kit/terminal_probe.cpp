@@ -26,10 +26,11 @@ void draw(const std::string& text, int row, int fg, int bg) {
 
 int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
-    const kit::TerminalSettings settings =
+    kit::TerminalSettings settings =
         mode == "--caller"
             ? kit::TerminalSettings{kit::ControlKeys::keys, kit::HangUp::ends_the_input}
             : kit::TerminalSettings{};
+    settings.escape_wait = kit::escape_wait_from_environment();
     kit::Terminal terminal(0, 1, kit::charset_from_environment(), model, settings);
     std::string keys;
     try {

@@ -11,6 +11,7 @@
 
 #include "kit/charset.h"
 #include "util/cp437_reference.h"
+#include "util/required.h"
 #include "util/run_program.h"
 #include "util/temp_dir.h"
 
@@ -52,7 +53,7 @@ bool on_path(const std::string& program) {
 }
 
 TEST(Charset, HighHalfAsIconvDecodesIt) {
-    if (!on_path("iconv")) GTEST_SKIP() << "iconv (libc-bin) is not installed";
+    if (!on_path("iconv")) SKIP_OR_FAIL_UNDER_CI("iconv (libc-bin) is not installed");
     testutil::TempDir dir;
     std::string high;
     for (int b = 128; b < 256; ++b) high += static_cast<char>(b);

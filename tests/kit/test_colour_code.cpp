@@ -166,4 +166,22 @@ TEST(ColourCode, EndsTheLineOnRow25ByScrolling) {
     EXPECT_EQ(kit::screen.col, 1);
 }
 
+// The start of a display string that draws at most so many cells: colour codes take none,
+// and the cut never ends in the line mark that would end the line.
+TEST(ColourCode, CutToCellsCountsOnlyDrawnCharacters) {
+    const struct {
+        const char* text;
+        int cells;
+        const char* cut;
+    } cases[] = {
+        {"abcdef", 3, "abc"},   {"ab", 5, "ab"}, {"~5ab^3cd", 3, "~5ab^3c"},
+        {"ab~5", 2, "ab~5"},     // a code after the last cell is harmless
+        {"ab~", 3, "ab~"},       // a marker in the last place is a character
+        {"ab|xcd", 3, "ab|xc"},  // a line mark drops itself and the next character
+        {"abc|", 5, "abc"},      // the final line mark is left out
+        {"abc|", 3, "abc"},     {"", 4, ""},     {"abc", 0, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kit::cut_to_cells(c.text, c.cells), c.cut) << c.text;
+}
+
 }  // namespace

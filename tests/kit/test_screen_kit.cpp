@@ -247,9 +247,10 @@ TEST_F(ScreenKit, ReadLineEndsOnTheKeypadEnter) {
     EXPECT_EQ(keys.used(), 3u);
 }
 
-// An edit across the right edge redraws both rows; one that reaches past row 25 scrolls the
-// screen once, and the text keeps its place on the scrolled screen.
-TEST_F(ScreenKit, ReadLineEditsAcrossTheEdgeAndTheLastRow) {
+// An edit across the right edge redraws both rows. Near the bottom the echo has the cells up
+// to row 25, column 79 and never writes the last cell: a longer text shows the part around
+// the cursor (its last characters while typing goes on), and the screen never scrolls.
+TEST_F(ScreenKit, ReadLineEditsAcrossTheEdgeAndNeverScrolls) {
     kit::move_to(kit::screen, 1, 75);
     kit::ScriptedKeys keys(testutil::typed("abcdefgh" + home + "Z" + end + left + "\x7f"));
     kit::set_key_source(&keys);
@@ -259,18 +260,45 @@ TEST_F(ScreenKit, ReadLineEditsAcrossTheEdgeAndTheLastRow) {
     EXPECT_EQ(kit::screen.row, 2);
     EXPECT_EQ(kit::screen.col, 2);
 
+    const struct {
+        std::string keys;
+        const char* cols_77_to_80;  // row 25
+        int cursor_col;
+    } cases[] = {
+        {"ab", ".ab#", 80},
+        {"abcde", ".de#", 80},
+        {"abcde" + home, ".ab#", 78},
+        {"abcde" + home + "Z", ".Za#", 79},
+        {"abcde" + home + "Z" + end, ".de#", 80},
+        {"abcde" + home + "Z" + end + "\x7f", ".cd#", 80},
+        {"abcde" + home + right + right + right + "\x7f", ".bd#", 79},
+        {"abcde" + home + right + right + right + right, ".cd#", 80},
+    };
+    for (const auto& c : cases) {
+        kit::screen = kit::Screen{};
+        kit::screen.cell(1, 1).ch = '1';
+        kit::screen.cell(25, 77).ch = '.';
+        kit::screen.cell(25, 80).ch = '#';
+        kit::move_to(kit::screen, 25, 78);
+        kit::ScriptedKeys typed(testutil::typed(c.keys));
+        kit::set_key_source(&typed);
+        EXPECT_THROW(kit::read_line(), kit::ScriptEnd);
+        EXPECT_EQ(kit::screen.row_text(1).substr(0, 1), "1");  // not scrolled
+        EXPECT_EQ(kit::screen.row_text(25).substr(76), c.cols_77_to_80);
+        EXPECT_EQ(kit::screen.row, 25);
+        EXPECT_EQ(kit::screen.col, c.cursor_col);
+        EXPECT_FALSE(kit::screen.wrap_pending);
+    }
+    // Enter on the last row: the whole text, and column 1 of that row, not a scroll.
     kit::screen = kit::Screen{};
     kit::screen.cell(1, 1).ch = '1';
-    kit::screen.cell(2, 1).ch = '2';
     kit::move_to(kit::screen, 25, 78);
-    kit::ScriptedKeys scrolled(testutil::typed("abcde" + home + "Z"));
-    kit::set_key_source(&scrolled);
-    EXPECT_THROW(kit::read_line(), kit::ScriptEnd);
-    EXPECT_EQ(kit::screen.row_text(1).substr(0, 1), "2");  // scrolled once
-    EXPECT_EQ(kit::screen.row_text(24).substr(77), "Zab");
-    EXPECT_EQ(kit::screen.row_text(25).substr(0, 4), "cde ");
-    EXPECT_EQ(kit::screen.row, 24);
-    EXPECT_EQ(kit::screen.col, 79);
+    kit::ScriptedKeys entered(testutil::typed("abcde" + home + "Z\r"));
+    kit::set_key_source(&entered);
+    EXPECT_EQ(kit::read_line(), "Zabcde");
+    EXPECT_EQ(kit::screen.row_text(1).substr(0, 1), "1");
+    EXPECT_EQ(kit::screen.row, 25);
+    EXPECT_EQ(kit::screen.col, 1);
 }
 
 // A text that ends in column 80 leaves the cursor there with the wrap pending, as typing

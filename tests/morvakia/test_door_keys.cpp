@@ -95,6 +95,17 @@ TEST_F(Keys, SwallowedKeysRestartTheIdleWait) {
     kit::set_key_source(nullptr);
 }
 
+// The idle limit counts from the start of each key wait, not from the last byte: a key the
+// caller typed while the module was busy past the limit is still taken.
+TEST_F(Keys, EachKeyWaitRestartsTheIdleLimit) {
+    kit::Terminal terminal(in[0], out, kit::Charset::utf8, kit::screen, morvakia::door_keys(1s));
+    ASSERT_EQ(write(in[1], "A", 1), 1);
+    EXPECT_EQ(terminal.next_key(), 'A');
+    std::this_thread::sleep_for(1200ms);  // the module at work, past the limit of that byte
+    ASSERT_EQ(write(in[1], "B", 1), 1);
+    EXPECT_EQ(terminal.next_key(), 'B');
+}
+
 TEST_F(Keys, AVeryLongIdleLimitStillWaits) {
     Environment env("ORVANE_IDLE_SECONDS", "10000000000");  // about 317 years
     send_later({{200ms, "N"}});

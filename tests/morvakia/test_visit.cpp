@@ -248,6 +248,12 @@ TEST_F(Fight, RefusedSpellsDrawNoBlow) {
     EXPECT_THROW(play("Y  C ", join({offer, accept, {monster}, troll})), kit::ScriptEnd);
     EXPECT_TRUE(shows(3, "     [C]ast Ice Storm spell\n\n     You have  0  spell units left."));
     EXPECT_TRUE(shows(4, "     You have no spell units left.\n\n     [MORE]"));
+    // Units below 0 (a damaged record) are refused as 0 is.
+    before.spell_units = -3;
+    player = before;
+    EXPECT_THROW(play("Y  C ", join({offer, accept, {monster}, troll})), kit::ScriptEnd);
+    EXPECT_TRUE(shows(4, "     You have no spell units left.\n\n     [MORE]"));
+    EXPECT_EQ(player.spell_units, -3);
 }
 
 TEST_F(Visit, StatusScreenLayoutAndColours) {
@@ -334,13 +340,15 @@ struct GoneAfter : kit::KeySource {
 TEST_F(Fight, CallerGoneAtEachWaitGetsTheWorstChoiceOpenThere) {
     write_file(dir / "d02.map", hidden_exit_map);
     const std::vector<double> map_2 = {0, 0.2};
-    const std::vector<double> kill = {0.99, 0, 0.99, 0, 0.99};      // 9, 1, 9, 1, 9: dead at 27
-    const std::vector<double> death = {0, 0.99, 0, 0.99, 0, 0.99};  // 2, 7 three times
+    const std::vector<double> kill = {0.99, 0, 0.99, 0, 0.99};        // 9, 1, 9, 1, 9: dead at 27
+    const std::vector<double> death = {0, 0.99, 0, 0.99, 0, 0.99};    // 2, 7 three times
+    const std::vector<double> death_at_0 = {0, 0.99, 0, 0.99, 0, 0};  // blows 7, 7, 1: 15 to 0
     // Offsets: Gold on hand 69, Experience 73, Life Pts 125, spell units 129, Moves 189.
     auto left = [&](int experience, int life) {
         return expected({{69, 0}, {189, 8}, {73, experience}, {125, life}});
     };
     const std::string dead = expected({{73, 89}, {69, 0}, {189, 0}, {125, 15 - 21}});
+    const std::string dead_at_0 = expected({{73, 89}, {69, 0}, {189, 0}, {125, 0}});
     const std::string found = expected({{69, 500 + 1001}, {189, 8}});
     const std::string news = testutil::padded("> ~5BOB~4 was killed today by a~9 Bog Troll!", 75);
     struct Case {
@@ -363,6 +371,10 @@ TEST_F(Fight, CallerGoneAtEachWaitGetsTheWorstChoiceOpenThere) {
          left(206, 13), ""},
         {"the fight prompt, lost", "Y  ", join({offer, accept, {monster}, troll, death}), dead,
          news},
+        {"the fight prompt, lost at exactly 0 life points", "Y  ",
+         join({offer, accept, {monster}, troll, death_at_0}), dead_at_0, news},
+        {"the death at exactly 0 life points", "Y  A A A",
+         join({offer, accept, {monster}, troll, death_at_0}), dead_at_0, news},
         {"the blow's [MORE], lost", "Y  A", join({offer, accept, {monster}, troll, death}), dead,
          news},
         {"the kill's [MORE]", "Y  C C", join({offer, accept, {monster}, troll, {0.99, 0, 0.99}}),
@@ -430,6 +442,177 @@ TEST_F(Visit, UnreadableStatusScreenIsReportedAndEndsAsAHangUp) {
     }
     EXPECT_EQ(keys.keys, "N");
     EXPECT_EQ(returned_bytes(), expected({{69, 0}, {189, 8}}));  // Gold on hand, Moves
+}
+
+// The 25 rows of a screen, joined by line feeds, trailing blanks removed per row.
+std::string screen_text(const kit::Screen& screen) {
+    std::string all;
+    for (int row = 1; row <= kit::screen_rows; ++row) {
+        std::string line = screen.row_text(row);
+        line.erase(line.find_last_not_of(' ') + 1);
+        all += line + "\n";
+    }
+    return all;
+}
+
+// A visit played from the start on `before`: the screen at each key wait, pl2.dat at the
+// end, and what stopped it, if anything did.
+struct Played {
+    std::vector<kit::Screen> shots;
+    std::string back;
+    std::string error;
+    std::size_t keys_left = 0, values_left = 0;
+};
+
+class KeyTable : public Fight {
+  protected:
+    Played run(const std::string& key_script, const std::vector<double>& values) {
+        std::filesystem::remove(dir / "pl2.dat");
+        player = before;
+        testutil::ShotKeys shot_keys(key_script);
+        testutil::ScriptedRandom random(values);
+        kit::set_key_source(&shot_keys);
+        Played played;
+        try {
+            morvakia::play_visit(player, random, morvakia::read_maps());
+        } catch (const std::exception& e) {
+            played.error = e.what();
+        }
+        kit::set_key_source(nullptr);
+        played.shots = shot_keys.shots;
+        played.back = returned_bytes();
+        played.keys_left = key_script.size() - shot_keys.used();
+        played.values_left = values.size() - random.used();
+        return played;
+    }
+};
+
+// Every wait whose key answers a [MORE], the status screen or a refusal: each of the module's
+// command letters pressed there leads to the screen the rules give next, and the visit ends
+// with the pl2.dat of the same visit with a key of no meaning pressed there.
+TEST_F(KeyTable, KeyThatAnswersAWaitIsNeverTakenAsTheNextChoice) {
+    write_file(dir / "d01.map", hidden_exit_map);  // room 1: south to 2, east to the item
+    const std::string room = "     As you Examine the Room, You Notice the Exits.\n";
+    const std::string exchange = "     [A]ttack with Bamboo Stick\n";
+    const auto quiet = join({offer, accept, {no_monster}});
+    // The spell does 17 (range 20 - 3), the weapon 2; the troll's blow 1 (random 0) or 7.
+    const auto spell_kills = join({offer, accept, {monster}, troll, {0.99, 0, 0.99}});
+    const auto weapon_then_spell_kills =
+        join({offer, accept, {monster}, troll, {0, 0, 0.99, 0, 0.99}});
+    const auto troll_kills = join({offer, accept, {monster}, troll, {0, 0.99, 0, 0.99, 0, 0.99}});
+    struct Wait {
+        const char* where;
+        std::string to_the_wait;
+        std::string after;  // from the next screen to the end of the visit
+        std::vector<double> values;
+        const std::string& next;  // a line of the screen that must follow
+        std::int32_t attack_spell = 1, spell_units = 2;
+        std::string letters = "YNSWEVXAC";
+    };
+    const Wait waits[] = {
+        {"the entry [MORE]", "Y", "Xy", quiet, room},
+        {"the status screen", "Y V", "Xy", quiet, room},
+        {"the leave question, not confirmed", "Y X", "Xy", quiet, room, 1, 2, "NSWEVXAC"},
+        {"the encounter [MORE]", "Y ", "C C Xy", spell_kills, exchange},
+        {"the blow's [MORE] after the weapon", "Y  A", "C C Xy", weapon_then_spell_kills, exchange},
+        {"the blow's [MORE] after the spell", "Y  C", "C Xy", spell_kills, exchange},
+        {"the refusal of a spell not had", "Y  C", "A A A ", troll_kills, exchange, 0, 2},
+        {"the refusal without spell units", "Y  C", "A A A ", troll_kills, exchange, 1, 0},
+        {"the kill's [MORE]", "Y  C C", "Xy", spell_kills, room},
+    };
+    for (const Wait& w : waits) {
+        SCOPED_TRACE(w.where);
+        before.attack_spell = w.attack_spell;
+        before.spell_units = w.spell_units;
+        const std::size_t at = w.to_the_wait.size();  // the wait's key; its shot is shots[at]
+        const Played plain = run(w.to_the_wait + "Q" + w.after, w.values);
+        ASSERT_EQ(plain.error, "");
+        ASSERT_EQ(plain.keys_left, 0u);
+        ASSERT_EQ(plain.values_left, 0u);
+        ASSERT_GT(plain.shots.size(), at + 1);
+        EXPECT_NE(screen_text(plain.shots[at + 1]).find(w.next), std::string::npos)
+            << screen_text(plain.shots[at + 1]);
+        for (const char letter : w.letters) {
+            SCOPED_TRACE(std::string("pressed: ") + letter);
+            const Played pressed = run(w.to_the_wait + letter + w.after, w.values);
+            EXPECT_EQ(pressed.error, "");
+            EXPECT_EQ(pressed.keys_left, 0u);
+            EXPECT_EQ(pressed.values_left, 0u);
+            ASSERT_GT(pressed.shots.size(), at + 1);
+            EXPECT_EQ(screen_text(pressed.shots[at + 1]), screen_text(plain.shots[at + 1]));
+            EXPECT_TRUE(pressed.back == plain.back);
+        }
+    }
+}
+
+// The fight played out without the caller goes as the fight on the screen with A pressed at
+// every choice: a miss runs no kill check (a monster that starts at 0 hit points or fewer, from
+// a negative maximum, lives until it is hit), and a blow that leaves exactly 0 is a death.
+TEST_F(Fight, PlayedOutFightFollowsTheRulesOfTheFightOnTheScreen) {
+    const std::string news = testutil::padded("> ~5BOB~4 was killed today by a~9 Bog Troll!", 75);
+    // Offsets: Gold on hand 69, Experience 73, Life Pts 125, Moves 189.
+    struct Case {
+        const char* what;
+        std::int32_t hit_points, life_points, strength;  // strength -100: the weapon misses
+        std::string on_screen_keys;                      // the caller then goes
+        std::vector<double> rounds;
+        std::vector<std::pair<std::size_t, std::int32_t>> back;
+        bool died;
+    };
+    const Case cases[] = {
+        // The troll: 0 + (-30) + 1 = -29 hit points, experience prize -29 x 5 + 1 = -144. The
+        // weapon misses, the blow does 7: 15, 8, 1, -6.
+        {"a negative maximum and a weapon that misses",
+         -30,
+         15,
+         -100,
+         "Y  A A A ",
+         {0.5, 0.99, 0.5, 0.99, 0.5, 0.99},
+         {{73, 89}, {69, 0}, {189, 0}, {125, -6}},
+         true},
+        // The first hit (2) kills it: the prizes (60 gold, -144 experience), then the leave.
+        {"a negative maximum and a weapon that hits",
+         -30,
+         15,
+         10,
+         "Y  A",
+         {0},
+         {{73, 100 - 144}, {69, 0}, {189, 8}},
+         false},
+        {"a blow that leaves exactly 0",
+         20,
+         14,
+         -100,
+         "Y  A A ",
+         {0.5, 0.99, 0.5, 0.99},
+         {{73, 89}, {69, 0}, {189, 0}, {125, 0}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        before.hit_points = c.hit_points;
+        before.life_points = c.life_points;
+        before.strength = c.strength;
+        std::string back = expected();
+        for (const auto& [offset, value] : c.back) testutil::put_le32(back, offset, value);
+        for (const std::string& keys : {c.on_screen_keys, std::string("Y ")}) {
+            SCOPED_TRACE(keys == "Y " ? "played out from the encounter" : "on the screen");
+            std::filesystem::remove(dir / "pl2.dat");
+            std::filesystem::remove(dir / "24.dat");
+            player = before;
+            GoneAfter gone(keys);
+            testutil::ScriptedRandom random(join({offer, accept, {monster}, troll, c.rounds}));
+            kit::set_key_source(&gone);
+            morvakia::play_visit(player, random, morvakia::read_maps());
+            EXPECT_TRUE(gone.keys.empty());
+            EXPECT_EQ(random.used(), 4u + 2 + 1 + 5 + c.rounds.size());
+            EXPECT_EQ(returned_bytes(), back);
+            EXPECT_EQ(std::filesystem::exists(dir / "24.dat"), c.died);
+            if (c.died) {
+                EXPECT_EQ(read_file(dir / "24.dat"), news);
+            }
+        }
+    }
 }
 
 TEST_F(Fight, EmptyMonsterFileGivesAnEmptyName) {

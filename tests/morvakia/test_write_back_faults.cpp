@@ -117,9 +117,61 @@ long find_line(const std::vector<std::string>& lines, std::size_t from, const st
     return -1;
 }
 
+// The flush order of one hand-back, and of whole visits of each kind: pl2.dat is written as
+// loaded, then once per change, so a decline renames once; a death, whose end writes the record
+// the death check wrote, twice. Each rewrite flushes the new file and then the directory.
 TEST(WriteBackFaults, NewFileFlushedBeforeTheRenameAndTheDirectoryAfter) {
     if (std::string why = faults::strace_unusable(); !why.empty()) SKIP_OR_FAIL_UNDER_CI(why);
     faults::expect_flush_order(hand_back());
+
+    // The probe's character: ALICE, 1234 gold, combat factor 1, Level 1, Weapon 1, strength
+    // -100, defense 6, Hit Points 20, Life Pts 15, Moves 10; the rest blank or 0.
+    const auto record = [](std::initializer_list<std::pair<int, std::int32_t>> changes) {
+        std::string r = alice();
+        auto put = [&r](int at, std::int32_t v) {
+            for (int i = 0; i < 4; ++i)
+                r[static_cast<std::size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        };
+        for (auto [at, v] : {std::pair{50, 1},
+                             {77, 1},
+                             {81, 1},
+                             {85, -100},
+                             {101, 6},
+                             {113, 20},
+                             {125, 15},
+                             {189, 10}})
+            put(at, v);
+        for (auto [at, v] : changes) put(at, v);
+        return r;
+    };
+    struct Kind {
+        const char* kind;
+        std::string back;  // record 1 at the end; Gold 69, Experience 73, Life 125, Moves 189
+        int renames, flushes;
+    };
+    const Kind kinds[] = {
+        {"decline", record({}), 1, 2},
+        {"win", record({{69, 1234 + 1001}, {189, 8}}), 2, 4},
+        {"leave", record({{69, 0}, {189, 8}}), 2, 4},
+        // The news line's append is flushed too.
+        {"death", record({{69, 0}, {189, 0}, {125, -6}}), 2, 5},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        faults::RewriteCase c = hand_back();
+        c.command = {probe, "--visit", k.kind};
+        c.new_bytes = k.back + later;
+        std::vector<std::string> lines;
+        faults::expect_flush_order(c, &lines);
+        int renames = 0, flushes = 0;
+        for (const std::string& line : lines) {
+            if (line.starts_with("rename") && line.find("\"pl2.tmp\"") != std::string::npos)
+                ++renames;
+            if (line.starts_with("fsync(") || line.starts_with("fdatasync(")) ++flushes;
+        }
+        EXPECT_EQ(renames, k.renames);
+        EXPECT_EQ(flushes, k.flushes);
+    }
 }
 
 // A node running as another user of the file's group cannot give a new file the owner: the

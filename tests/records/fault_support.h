@@ -148,7 +148,8 @@ inline std::set<std::string> scratch_paths(const std::vector<std::string>& lines
 // flush (fsync or fdatasync), then the rename over the file, then the flush of the directory
 // that holds them. Without the first flush a power cut after the rename can leave an empty
 // or short file in place of the old one; without the second the rename itself can be lost.
-inline void expect_flush_order(const RewriteCase& c) {
+// The strace lines of the run go to `trace` when it is given.
+inline void expect_flush_order(const RewriteCase& c, std::vector<std::string>* trace = nullptr) {
     testutil::TempDir dir, logs;
     c.setup(dir.path());
     testutil::write_file(dir / c.file, c.old_bytes);
@@ -167,6 +168,7 @@ inline void expect_flush_order(const RewriteCase& c) {
 
     const std::string home = fs::canonical(dir.path()).string();
     const std::vector<std::string> lines = log_lines(logs / "log");
+    if (trace) *trace = lines;
     const std::set<std::string> scratch = scratch_paths(lines, home, c.scratch);
     int last_write = -1, scratch_flush = -1, renamed = -1, directory_flush = -1;
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {

@@ -44,8 +44,9 @@ int main(int argc, char** argv) {
             records::RecordFile file(argv[2], std::stoul(argv[3]), records::Access::read_only);
             std::cout << file.read(std::stol(argv[4]));
         } else if (command == "remove" && argc == 5) {
-            if (!records::remove_record(argv[2], std::stol(argv[3]), repeated(argv[4], 205)))
-                return 3;
+            const auto held =
+                records::hold_character(argv[2], std::stol(argv[3]), repeated(argv[4], 205));
+            if (!held || !records::remove_record(argv[2], *held)) return 3;
         } else if (command == "first" && argc == 4) {
             records::replace_first_record(argv[2], "pl2.tmp", repeated(argv[3], 205));
         } else {

@@ -57,7 +57,7 @@ TEST_F(CharacterFileTest, FindByFullName) {
         EXPECT_EQ(find_by_name("player.dat", c.name), c.number != 0) << c.name;
         EXPECT_EQ(current_record.file.has_value(), c.number != 0);
         if (c.number) {
-            EXPECT_EQ(current_record.number, c.number) << c.name;
+            EXPECT_EQ(current_record.held.number, c.number) << c.name;
             EXPECT_EQ(current_record.character.gold, c.number * 1000);
         }
     }

@@ -28,19 +28,24 @@ TEST(LinkOwners, FollowedOnlyWhenEachLinkIsOwnedByRootTheUserOrTheFilesOwner) {
     const passwd* nobody = getpwnam("nobody");
     if (!nobody) SKIP_OR_FAIL_UNDER_CI("no user nobody to own the links");
     const uid_t other = nobody->pw_uid;
+    constexpr uid_t no_link = static_cast<uid_t>(-1);
     struct Case {
         const char* what;
         uid_t link_owner;      // of mail.dat, a link to outside/sub/mail.dat
-        uid_t dir_link_owner;  // of outside/sub, a link to outside/real (root: a directory)
+        uid_t dir_link_owner;  // of outside/sub, a link to outside/real; no_link: a directory
         uid_t file_owner;      // of the file reached
         bool followed;
     };
     for (const Case& c : {
-             Case{"nobody's link to root's file", other, 0, 0, false},
+             Case{"nobody's link to root's file", other, no_link, 0, false},
              Case{"root's link through nobody's directory link to root's file", 0, other, 0, false},
+             Case{"nobody's link through root's directory link to root's file", other, 0, 0, false},
              Case{"nobody's links to nobody's file (shared mail)", other, other, other, true},
-             Case{"root's link to nobody's file", 0, 0, other, true},
+             Case{"nobody's link through root's directory link to nobody's file", other, 0, other,
+                  true},
+             Case{"root's link to nobody's file", 0, no_link, other, true},
              Case{"root's links to root's file", 0, 0, 0, true},
+             Case{"root's link to root's file", 0, no_link, 0, true},
          }) {
         SCOPED_TRACE(c.what);
         testutil::TempDir root;
@@ -52,7 +57,7 @@ TEST(LinkOwners, FollowedOnlyWhenEachLinkIsOwnedByRootTheUserOrTheFilesOwner) {
         ASSERT_EQ(chmod(file.c_str(), 0600), 0);
         ASSERT_EQ(chown(file.c_str(), c.file_owner, 0), 0);
         ASSERT_EQ(chown((root / "outside" / "real").c_str(), c.file_owner, 0), 0);
-        if (c.dir_link_owner == 0) {
+        if (c.dir_link_owner == no_link) {
             fs::rename(root / "outside" / "real", root / "outside" / "sub");
         } else {
             fs::create_directory_symlink("real", root / "outside" / "sub");

@@ -42,6 +42,16 @@ TEST(MapFile, ReadsNumbersSeparatedByCommasBlanksAndLineBreaks) {
     EXPECT_EQ(rooms[9].bang, 5);
 }
 
+TEST(MapFile, NumbersMayBeWrittenWithAPlusSign) {
+    const auto [rooms, refusal] = parse_map(
+        "+0,+2,0,+9,+1 0,0,0,0,0 0,0,0,0,0 0,0,0,0,0 0,0,0,0,0 0,0,0,0,0 0,0,0,0,0 "
+        "0,0,0,0,0 0,0,0,0,+0");
+    EXPECT_EQ(refusal, "");
+    EXPECT_EQ(rooms[1].exits, (std::array<int, 4>{0, 2, 0, 9}));
+    EXPECT_EQ(rooms[1].bang, 1);
+    EXPECT_EQ(parse_map("++1").refusal, "number 1 is not a number");
+}
+
 TEST(MapFile, ShortOrBrokenMapsAreRefused) {
     std::string zeros_44;
     for (int i = 0; i < 44; ++i) zeros_44 += "0,";
@@ -94,6 +104,29 @@ TEST(MapFile, MissingMapIsAFileError) {
     testutil::TempDir dir;
     testutil::InDirectory in_dir(dir.path());
     EXPECT_THROW(records::read_map(3), files::FileError);
+}
+
+// The item room 9 is a room like the others: one that no start reaches is reported, by the
+// editor's rules and by the sysop's check.
+TEST(MapChecks, AnUnreachableItemRoomIsReported) {
+    const auto reading = parse_map(
+        numbers("0,2,0,0,0 1,3,0,0,0 2,4,0,0,0 3,5,0,0,0 4,6,0,0,0 5,7,0,0,0 6,8,0,0,0 7,0,0,0,1"));
+    ASSERT_EQ(reading.refusal, "");
+    EXPECT_EQ(map_problems(reading.rooms),
+              (std::vector<std::string>{
+                  "room 9 unreachable from room 1",
+                  "item room not reachable by listed exits from room 1",
+                  "room 9 unreachable from room 2",
+                  "item room not reachable by listed exits from room 2",
+                  "room 9 unreachable from room 3",
+                  "item room not reachable by listed exits from room 3",
+              }));
+    EXPECT_EQ(records::map_faults(reading.rooms),
+              (std::vector<std::string>{
+                  "room 9 cannot be reached from rooms 1 to 3",
+                  "the item cannot be found: no room with an exit 9 is reached through a bang "
+                  "room",
+              }));
 }
 
 TEST(MapChecks, FindTheFaultsThatWouldLoseAMission) {

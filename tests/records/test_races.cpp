@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <set>
@@ -105,6 +106,69 @@ TEST_F(Races, TwoRemovalsThroughTempDatEachKeepTheirFile) {
         before_last_look = nullptr;
         files::system_calls = files::real_system_calls;
     }
+}
+
+// A run that died left temp.dat behind, locked until the test lets it go; two removals, each
+// from its own file, wait for it. The first to get its lock removes it and puts its own
+// scratch file there; the second, getting the old file's lock after that, must find that the
+// name now names another file and wait for it, not remove it. Each child is held by the lock
+// seam until the first's file is there, and the first by the seam before its last look until
+// the second waits for that file.
+TEST_F(Races, SecondWaiterOnALeftoverLeavesTheFirstWaitersScratchFile) {
+    write_file("player.dat", character('a') + character('b') + character('c'));
+    write_file("sysbunch.dat", character('x') + character('y') + character('z'));
+    write_file("temp.dat", "left over");
+    static int leftover;
+    leftover = ::open("temp.dat", O_RDWR);
+    ASSERT_GE(leftover, 0);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(leftover, F_OFD_SETLK, &whole), 0);
+    struct stat st;
+    ASSERT_EQ(fstat(leftover, &st), 0);
+    static ino_t leftover_inode;
+    leftover_inode = st.st_ino;
+
+    const auto removal = [](const char* file, char drop) {
+        const pid_t pid = fork();
+        if (pid != 0) return pid;
+        close(leftover);  // the lock is the dead run's, not this one's
+        static bool first = false;
+        files::system_calls.lock = [](int fd, int cmd, struct flock* l) {
+            const int rc = files::real_system_calls.lock(fd, cmd, l);
+            struct stat locked, named;
+            if (rc != 0 || fstat(fd, &locked) != 0 || locked.st_ino != leftover_inode) return rc;
+            if (stat("temp.dat", &named) == 0 && named.st_ino == leftover_inode) {
+                first = true;
+                return rc;
+            }
+            // The second: on once the first's scratch file has the name.
+            for (int i = 0; i < 2000 && stat("temp.dat", &named) != 0; ++i) usleep(5000);
+            return rc;
+        };
+        before_last_look = [] {
+            if (first) (void)testutil::someone_waits_for_lock("temp.dat", 3);
+            first = false;
+        };
+        try {
+            rewrite_records(file, "temp.dat", 205,
+                            [=](std::string_view r) { return r[0] != drop; });
+        } catch (const std::exception&) {
+            _exit(1);
+        }
+        _exit(0);
+    };
+    const pid_t a = removal("player.dat", 'b');
+    EXPECT_TRUE(testutil::lock_waiters_reach("temp.dat", 1, 10));
+    const pid_t b = removal("sysbunch.dat", 'y');
+    EXPECT_TRUE(testutil::lock_waiters_reach("temp.dat", 2, 10));
+    close(leftover);  // as the dead run's lock goes; its file stays
+    EXPECT_EQ(testutil::wait_program(a), 0);
+    EXPECT_EQ(testutil::wait_program(b), 0);
+    EXPECT_EQ(read_file("player.dat"), character('a') + character('c'));
+    EXPECT_EQ(read_file("sysbunch.dat"), character('x') + character('z'));
+    EXPECT_EQ(names(), (std::set<std::string>{"player.dat", "sysbunch.dat"}));
 }
 
 // The same two removals started together, twenty times over: nothing lost, nothing mixed.

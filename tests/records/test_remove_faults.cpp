@@ -1,4 +1,5 @@
-// remove_by_name cut short or failing at every system call of its rewrite, through strace.
+// The editors' removal of a record (by its number and the bytes it holds) cut short or failing
+// at every system call of its rewrite, through strace.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -20,14 +21,22 @@ std::string character(const std::string& name, int id) {
     return testutil::character_bytes(c);
 }
 
+std::string hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char b : bytes) text += {digits[b >> 4], digits[b & 15]};
+    return text;
+}
+
+// Record 2 of four, one of two named B, removed as the editors remove it.
 faults::RewriteCase removal() {
     faults::RewriteCase c;
-    c.command = {ORVANE_BIN_DIR "/remove_probe", "player.dat", "B"};
+    c.command = {ORVANE_BIN_DIR "/remove_probe", "player.dat", "2", hex(character("B", 2))};
     c.program = "remove_probe";
     c.file = "player.dat";
     c.scratch = "temp.dat";
     c.old_bytes = character("A", 1) + character("B", 2) + character("C", 3) + character("B", 4);
-    c.new_bytes = character("A", 1) + character("C", 3);
+    c.new_bytes = character("A", 1) + character("C", 3) + character("B", 4);
     return c;
 }
 

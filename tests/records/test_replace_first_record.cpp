@@ -35,6 +35,9 @@ TEST(ReplaceFirstRecord, KeepsTheRestAndReplacesAShortOriginalWhole) {
         {std::string(205, 'o') + std::string(205, 'b') + "tail",
          first + std::string(205, 'b') + "tail"},
         {std::string(205, 'o'), first},
+        // More than a block of 1 MiB: streamed rather than read whole.
+        {std::string(205, 'o') + std::string(205 * 5200, 'b') + "tail",
+         first + std::string(205 * 5200, 'b') + "tail"},
         {"abc", first},  // less than one record: all of it was record 1's place
         {"", first},
     };
@@ -82,6 +85,34 @@ TEST(ReplaceFirstRecord, LinkedFileIsRewrittenAtItsEndAndALinkToNothingRefused) 
     }
     EXPECT_TRUE(names(root / "node").empty());
     EXPECT_EQ(names(root / "game"), std::vector<std::string>{"pl2.dat"});
+}
+
+// A record 1 that already holds the bytes is left as it is (no new file: the inode stays);
+// the file is what counts, so a record 1 another program changed meanwhile, or one that
+// differs only in its last byte, is written again.
+TEST(ReplaceFirstRecord, SameBytesAreNotWrittenAgainButAChangeInTheFileIs) {
+    testutil::TempDir dir;
+    testutil::InDirectory in(dir.path());
+    const auto inode = [&] {
+        struct stat st;
+        EXPECT_EQ(::stat((dir / "pl2.dat").c_str(), &st), 0);
+        return st.st_ino;
+    };
+    const std::string rest = std::string(205, 'b') + "tail";
+    write_file(dir / "pl2.dat", first + rest);
+    const ino_t written = inode();
+    replace_first_record("pl2.dat", "pl2.tmp", first);
+    EXPECT_EQ(inode(), written);
+    EXPECT_EQ(read_file(dir / "pl2.dat"), first + rest);
+
+    const std::string changed[] = {std::string(205, 'o'), std::string(204, 'N') + "o", "N"};
+    for (const std::string& other : changed) {
+        write_file(dir / "pl2.dat", other + (other.size() == 205 ? rest : ""));
+        const ino_t before = inode();
+        replace_first_record("pl2.dat", "pl2.tmp", first);
+        EXPECT_NE(inode(), before);
+        EXPECT_EQ(read_file(dir / "pl2.dat"), first + (other.size() == 205 ? rest : ""));
+    }
 }
 
 }  // namespace

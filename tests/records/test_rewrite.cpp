@@ -248,5 +248,24 @@ TEST_F(RewriteTest, OwnerKeptOrRewriteRefused) {
     }
 }
 
+// The new file keeps the original's whole mode, the setgid and sticky bits with the rest, for
+// a rewrite of records and for a replaced small file alike.
+TEST_F(RewriteTest, WholeModeKept) {
+    for (mode_t mode : {0640, 02660, 01644, 03664, 02600}) {
+        SCOPED_TRACE(std::to_string(mode));
+        write_file("mail.dat", original(3));
+        ASSERT_EQ(chmod("mail.dat", mode), 0);
+        EXPECT_EQ(pack(), 2);
+        write_file("sysop.dat", " 25 \r\n");
+        ASSERT_EQ(chmod("sysop.dat", mode), 0);
+        replace_file("sysop.dat", "sysop.tmp", " 30 \r\n");
+        for (const char* name : {"mail.dat", "sysop.dat"}) {
+            struct stat after;
+            ASSERT_EQ(stat(name, &after), 0);
+            EXPECT_EQ(after.st_mode & 07777, mode) << name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace records

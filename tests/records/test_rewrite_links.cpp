@@ -19,6 +19,7 @@
 #include "records/record_file.h"
 #include "records/rewrite.h"
 #include "records/testing/seams.h"
+#include "util/processes.h"
 #include "util/required.h"
 #include "util/temp_dir.h"
 
@@ -218,16 +219,21 @@ TEST_F(RewriteLinks, EditorWriteDuringARewriteLandsInTheNewFile) {
     std::thread saver;
     static RecordFile* editing = nullptr;
     static std::thread* saving = nullptr;
+    static std::filesystem::path original;
     editing = &editor;
     saving = &saver;
+    original = game / "mail.dat";
+    static bool waited;
+    waited = false;
     before_last_look = [] {
         if (saving->joinable()) return;
         *saving = std::thread([] { editing->write(2, record('e')); });
-        // Give the save time to reach the lock; it must not get through before the rename.
-        usleep(100 * 1000);
+        // Held until the save waits for the lock; it must not get through before the rename.
+        waited = testutil::someone_waits_for_lock(original, 10);
     };
     EXPECT_EQ(pack(), 2);
     saver.join();
+    EXPECT_TRUE(waited) << "the save did not wait for the rewrite's lock";
     EXPECT_EQ(read_file(game / "mail.dat"), record('a') + record('e'));
 }
 

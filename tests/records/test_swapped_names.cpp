@@ -26,6 +26,7 @@
 #include "util/processes.h"
 #include "util/required.h"
 #include "util/run_program.h"
+#include "util/syscall_count.h"
 #include "util/temp_dir.h"
 
 namespace {
@@ -102,6 +103,8 @@ TEST(SwappedNames, ALinkSwappedInBeforeTheOpenNeverReachesRootsFile) {
         std::vector<std::string> argv = {
             "/usr/bin/strace",
             "-f",
+            "-E",
+            testutil::sanitizers_under_trace(),
             "-o",
             log.string(),
             "-P",

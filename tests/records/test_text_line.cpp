@@ -1,9 +1,11 @@
 // Line files and the day-file name.
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include "records/date.h"
-#include "records/field.h"
 #include "records/text_line.h"
+#include "util/day_files.h"
+#include "util/record_bytes.h"
 #include "util/temp_dir.h"
 
 namespace records {
@@ -39,12 +41,24 @@ TEST_F(TextLineTest, DayFileName) {
     }
 }
 
-TEST_F(TextLineTest, ClockDateHasItsForm) {
-    const std::string today = date_text();
-    ASSERT_EQ(today.size(), 10u);
-    EXPECT_EQ(today[2], '-');
-    EXPECT_EQ(today[5], '-');
-    EXPECT_EQ(day_file_name(), today.substr(3, 2) + ".dat");
+// Today's date and day file by the local clock, read here through the C library (taken again
+// when the day turned over between the two looks).
+TEST_F(TextLineTest, ClockDateAndDayFileAreTodaysByTheLocalClock) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const time_t now = time(nullptr);
+        struct tm local {};
+        localtime_r(&now, &local);
+        char expected[16];
+        strftime(expected, sizeof expected, "%m-%d-%Y", &local);
+        const std::string day_file = testutil::today_day_file();
+        const std::string date = date_text();
+        const std::string name = day_file_name();
+        if (testutil::today_day_file() != day_file) continue;
+        EXPECT_EQ(date, expected);
+        EXPECT_EQ(name, day_file);
+        return;
+    }
+    FAIL() << "the day kept turning over";
 }
 
 TEST_F(TextLineTest, AppendPadsAndCuts) {
@@ -56,14 +70,14 @@ TEST_F(TextLineTest, AppendPadsAndCuts) {
     append_line("wall.dat", eighty);
     EXPECT_EQ(line_count("wall.dat"), 2);
     EXPECT_EQ(read_file("wall.dat"), twenty + std::string(55, ' ') + std::string(75, 'e'));
-    EXPECT_EQ(get_line("wall.dat", 1), fixed_text(twenty, 75));
+    EXPECT_EQ(get_line("wall.dat", 1), testutil::padded(twenty, 75));
     EXPECT_EQ(get_line("wall.dat", 3), std::string(75, ' '));
     put_line("wall.dat", 1, "|");
-    EXPECT_EQ(get_line("wall.dat", 1), fixed_text("|", 75));
+    EXPECT_EQ(get_line("wall.dat", 1), testutil::padded("|", 75));
 }
 
 TEST_F(TextLineTest, ReplaceLineFirstMatchOnly) {
-    auto line = [](const std::string& t) { return fixed_text(t, 75); };
+    auto line = [](const std::string& t) { return testutil::padded(t, 75); };
     struct Case {
         std::string old_text;
         bool replaced;
@@ -82,12 +96,12 @@ TEST_F(TextLineTest, ReplaceLineFirstMatchOnly) {
 }
 
 TEST_F(TextLineTest, OpenFileOverloadsForOnePass) {
-    write_file("07.dat", fixed_text("> damn", 75) + fixed_text("> fine", 75));
+    write_file("07.dat", testutil::padded("> damn", 75) + testutil::padded("> fine", 75));
     RecordFile file("07.dat", TextLine::size);
     for (long n = 1; n <= file.count(); ++n)
         if (get_line(file, n).find("damn") != std::string::npos) put_line(file, n, "> ****");
     file.close();
-    EXPECT_EQ(read_file("07.dat"), fixed_text("> ****", 75) + fixed_text("> fine", 75));
+    EXPECT_EQ(read_file("07.dat"), testutil::padded("> ****", 75) + testutil::padded("> fine", 75));
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The built tidyup against what the game directory holds and who owns it: a bad day file does
 // not stop the rest of the run; started as root it runs as the directory's owner; links are
 // followed only by the owner rule; a read-only mail.dat is refused, by two runs at once.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "records/text_line.h"
 #include "util/day_files.h"
@@ -57,26 +61,83 @@ TEST(TidyupRun, ADirectoryNamedLikeADayFileStopsNothingElse) {
     EXPECT_EQ(read_file(dir / "mail.dat"), packed_mail);
 }
 
-// Root's run in a directory of the board's user works as that user: the files it creates
-// are the user's. In a directory of root's it stays root.
+// Root's run in a directory of the board's user works as that user, in the user's primary
+// group whatever the directory's group: the files it creates are the user's. In a directory
+// of root's it stays root.
 TEST(TidyupRun, AsRootRunsAsTheOwnerOfTheGameDirectory) {
     const auto user = nobody();
     if (!user) SKIP_OR_FAIL_UNDER_CI("needs root and a user named nobody");
-    for (bool owned_by_user : {true, false}) {
-        SCOPED_TRACE(owned_by_user ? "the board's directory" : "root's directory");
+    struct Case {
+        const char* what;
+        uid_t dir_owner;
+        gid_t dir_group;
+        uid_t uid;  // of the day file made
+        gid_t gid;
+    };
+    for (const Case& c : {
+             Case{"the board's directory", user->first, user->second, user->first, user->second},
+             Case{"the board's directory in root's group", user->first, 0, user->first,
+                  user->second},
+             Case{"root's directory", 0, 0, 0, 0},
+         }) {
+        SCOPED_TRACE(c.what);
         testutil::TempDir dir;
         write_file(dir / "mail.dat", old_mail);
-        if (owned_by_user) {
-            ASSERT_EQ(chown(dir.path().c_str(), user->first, user->second), 0);
-            ASSERT_EQ(chown((dir / "mail.dat").c_str(), user->first, user->second), 0);
-        }
+        ASSERT_EQ(chown(dir.path().c_str(), c.dir_owner, c.dir_group), 0);
+        ASSERT_EQ(chown((dir / "mail.dat").c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(chmod(dir.path().c_str(), 0775), 0);
+        ASSERT_EQ(chmod((dir / "mail.dat").c_str(), 0664), 0);
         const testutil::RunResult r = testutil::run_program({tidyup_bin}, dir.path());
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(read_file(dir / "mail.dat"), packed_mail);
         struct stat today;
         ASSERT_EQ(stat((dir / testutil::today_day_file()).c_str(), &today), 0);
-        EXPECT_EQ(today.st_uid, owned_by_user ? user->first : 0u);
-        EXPECT_EQ(today.st_gid, owned_by_user ? user->second : 0u);
+        EXPECT_EQ(today.st_uid, c.uid);
+        EXPECT_EQ(today.st_gid, c.gid);
+    }
+}
+
+// Run as the board's user, tidyup has that user's groups only, none of root's: a mail.dat of
+// the user's reached only through a directory of a group of root's is out of its reach. Root's
+// run is given supplementary groups here (root 0 and 4323), as cron's root has.
+TEST(TidyupRun, AsRootKeepsNoneOfRootsGroups) {
+    const auto user = nobody();
+    if (!user) SKIP_OR_FAIL_UNDER_CI("needs root and a user named nobody");
+    struct Groups {
+        std::vector<gid_t> saved;
+        Groups() {
+            saved.resize(static_cast<std::size_t>(std::max(getgroups(0, nullptr), 0)));
+            saved.resize(static_cast<std::size_t>(
+                std::max(getgroups(static_cast<int>(saved.size()), saved.data()), 0)));
+        }
+        ~Groups() { setgroups(saved.size(), saved.data()); }
+    } restore;
+    const std::vector<gid_t> groups = {0, 4323};
+    ASSERT_EQ(setgroups(groups.size(), groups.data()), 0);
+    const passwd* pw = getpwuid(user->first);
+    ASSERT_NE(pw, nullptr);
+    std::vector<gid_t> theirs(64);
+    int count = static_cast<int>(theirs.size());
+    ASSERT_GE(getgrouplist(pw->pw_name, user->second, theirs.data(), &count), 0);
+    theirs.resize(static_cast<std::size_t>(count));
+    for (gid_t root_group : groups) {
+        if (std::find(theirs.begin(), theirs.end(), root_group) != theirs.end()) continue;
+        SCOPED_TRACE("group " + std::to_string(root_group));
+        testutil::TempDir dir, outside;
+        ASSERT_EQ(chown(dir.path().c_str(), user->first, user->second), 0);
+        ASSERT_EQ(chmod(outside.path().c_str(), 0755), 0);
+        const fs::path shared = outside / "shared";
+        fs::create_directory(shared);
+        ASSERT_EQ(chown(shared.c_str(), 0, root_group), 0);
+        ASSERT_EQ(chmod(shared.c_str(), 0770), 0);
+        write_file(shared / "mail.dat", old_mail);
+        ASSERT_EQ(chown((shared / "mail.dat").c_str(), user->first, user->second), 0);
+        fs::create_symlink(shared / "mail.dat", dir / "mail.dat");
+        ASSERT_EQ(lchown((dir / "mail.dat").c_str(), user->first, user->second), 0);
+        const testutil::RunResult r = testutil::run_program({tidyup_bin}, dir.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("tidyup: mail.dat: ", 0), 0u) << r.err;
+        EXPECT_EQ(read_file(shared / "mail.dat"), old_mail);
     }
 }
 

@@ -39,6 +39,10 @@ int wait_program(pid_t pid) {
 }
 
 bool someone_waits_for_lock(const std::filesystem::path& path, double seconds) {
+    return lock_waiters_reach(path, 1, seconds);
+}
+
+bool lock_waiters_reach(const std::filesystem::path& path, int count, double seconds) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return false;
     // A waiter's line reads "N: -> OFDLCK ADVISORY WRITE -1 MAJ:MIN:INODE 0 EOF".
@@ -46,9 +50,11 @@ bool someone_waits_for_lock(const std::filesystem::path& path, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
         std::ifstream locks("/proc/locks");
+        int waiters = 0;
         for (std::string line; std::getline(locks, line);)
             if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos)
-                return true;
+                ++waiters;
+        if (waiters >= count) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;

@@ -19,5 +19,7 @@ int wait_program(pid_t pid);
 // Whether some process comes to wait for a lock on the file `path` names within `seconds`
 // (looked up in /proc/locks by the file's inode).
 bool someone_waits_for_lock(const std::filesystem::path& path, double seconds);
+// Whether `count` or more lock waits on the file `path` names are seen at once within `seconds`.
+bool lock_waiters_reach(const std::filesystem::path& path, int count, double seconds);
 
 }  // namespace testutil

@@ -271,7 +271,7 @@ std::vector<std::string> utf8_terminal_env() {
 }
 
 TmuxSession::TmuxSession(const std::vector<std::string>& argv, const std::filesystem::path& dir,
-                         const std::vector<std::string>& env) {
+                         const std::vector<std::string>& env, PaneSize size) {
     if (argv.empty()) throw std::runtime_error("TmuxSession: no program to run");
     if (!tmux_available())
         throw std::runtime_error("tmux cannot be run: install tmux for the end-to-end tests");
@@ -302,9 +302,9 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, const std::filesy
                                     "-s",
                                     "main",
                                     "-x",
-                                    "80",
+                                    std::to_string(size.columns),
                                     "-y",
-                                    "25",
+                                    std::to_string(size.rows),
                                     "-c",
                                     dir.string(),
                                     "--",
@@ -341,6 +341,11 @@ void TmuxSession::send_text(const std::string& text) {
 
 void TmuxSession::send_key(const std::string& name) {
     tmux({"send-keys", "-t", "main", name});
+}
+
+void TmuxSession::resize(PaneSize size) {
+    tmux({"resize-window", "-t", "main", "-x", std::to_string(size.columns), "-y",
+          std::to_string(size.rows)});
 }
 
 std::string TmuxSession::screen_text() {

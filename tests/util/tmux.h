@@ -26,7 +26,7 @@ struct PaneCell {
 
 // The pane as captured with colours.
 struct PaneCapture {
-    std::vector<std::vector<PaneCell>> cells;  // 25 rows of 80 cells
+    std::vector<std::vector<PaneCell>> cells;  // 25 rows of 80 cells (blank past a smaller pane)
 
     const PaneCell& cell(int row, int col) const { return cells.at(row - 1).at(col - 1); }
     // The glyphs of `width` cells from (row, col), as UTF-8.
@@ -41,18 +41,25 @@ PaneCapture parse_capture(const std::string& escaped);
 // True when a tmux binary can be run.
 bool tmux_available();
 
+// A window size in cells.
+struct PaneSize {
+    int columns = 80;
+    int rows = 25;
+};
+
 class TmuxSession {
   public:
     // Starts argv[0] with its arguments in `dir`, with `env` (NAME=value) added to the
-    // environment. Throws std::runtime_error when tmux cannot start it.
+    // environment, in a window of `size`. Throws std::runtime_error when tmux cannot start it.
     TmuxSession(const std::vector<std::string>& argv, const std::filesystem::path& dir,
-                const std::vector<std::string>& env = {});
+                const std::vector<std::string>& env = {}, PaneSize size = {});
     ~TmuxSession();  // kills the private server and whatever still runs in it
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
 
     void send_text(const std::string& text);  // typed literally
     void send_key(const std::string& name);   // a tmux key name: Enter, Up, Down, Escape...
+    void resize(PaneSize size);               // the program gets SIGWINCH
 
     std::string screen_text();  // 25 lines joined by '\n'
     std::string pane_title();   // the title the program's output has set, if any
