@@ -83,6 +83,10 @@ void record_change(const std::string& file, long n, const std::string& what,
     record_change(change);
 }
 
+void tell_journal_failures_again() {
+    told = false;
+}
+
 void journal_failed(const files::FileError& error) {
     if (told) return;
     told = true;

@@ -45,6 +45,9 @@ void record_change(const std::string& file, long n, const std::string& what,
 // Tells, once per run, that the journal cannot be written: through journal_failure_hook.
 void journal_failed(const files::FileError& error);
 
+// For tests: a new run, whose first journal failure is told again.
+void tell_journal_failures_again();
+
 // How a journal failure is told; by default the notice on row 23 and a key wait.
 extern void (*journal_failure_hook)(const files::FileError& error);
 

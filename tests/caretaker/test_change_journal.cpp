@@ -452,12 +452,22 @@ TEST_F(ChangeJournal, AnUnwritableJournalLeavesTheChangeAndIsToldOnRow23) {
     const std::string bob = character("BOB", 1);
     testutil::write_file(dir / "player.dat", bob);
     fs::create_directory(dir / "changes.log");  // cannot be opened as a file
+    caretaker::tell_journal_failures_again();
+    // The first change shows the notice, which waits for its key.
     testutil::run_screen(caretaker::player_editor, "\r22222\r9000\r");
     EXPECT_EQ(testutil::get_le32(testutil::read_file(dir / "player.dat"), 69), 9000);
     EXPECT_EQ(kit::screen.row_text(23).substr(2, 60),
               " Changes are not being recorded: changes.log: Is a directory");
     EXPECT_EQ(kit::screen.cell(23, 3).fg, 15);
     EXPECT_EQ(kit::screen.cell(23, 3).bg, 4);
+    // With its key, row 23 is as it was; a second change in the run is not told again.
+    caretaker::tell_journal_failures_again();
+    testutil::run_screen(caretaker::player_editor, "\r22222\r7000\rx2\r55\r");
+    const std::string now = testutil::read_file(dir / "player.dat");
+    EXPECT_EQ(testutil::get_le32(now, 69), 7000);
+    EXPECT_EQ(testutil::get_le32(now, 193), 55);  // Gold in Bank
+    EXPECT_EQ(kit::screen.row_text(23).find("Changes are not being recorded"), std::string::npos)
+        << kit::screen.row_text(23);
 }
 
 // The journal's turn is held from before a change until its line: another process's line,
