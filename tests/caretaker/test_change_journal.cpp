@@ -8,10 +8,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -164,12 +164,29 @@ class ChangeJournal : public testing::Test {
             [&](const std::string& s) { reported.push_back(s); });
     }
 
-    // "2027-01-04T15:30:02+01:00 USER caretaker "
-    static std::string line_start() {
+    // The line after "2027-01-04T15:30:02+01:00 USER caretaker ", or "?" when it does not
+    // start so.
+    static std::string after_start(const std::string& line) {
         const passwd* pw = getpwuid(getuid());
-        const std::string user = pw ? pw->pw_name : std::to_string(getuid());
-        return "20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-6][0-9]\\+01:00 " + user +
-               " caretaker ";
+        const std::string start =
+            " " + std::string(pw ? pw->pw_name : std::to_string(getuid())) + " caretaker ";
+        if (!shaped(line.substr(0, 25), "####-##-##T##:##:##+01:00") ||
+            line.compare(25, start.size(), start) != 0)
+            return "?";
+        return line.substr(25 + start.size());
+    }
+
+    // Whether `text` has the shape of `form`: '#' a digit, '%' a hex digit, anything else
+    // itself.
+    static bool shaped(const std::string& text, const std::string& form) {
+        if (text.size() != form.size()) return false;
+        for (std::size_t i = 0; i < form.size(); ++i) {
+            const bool ok = form[i] == '#'   ? std::isdigit(static_cast<unsigned char>(text[i]))
+                            : form[i] == '%' ? std::isxdigit(static_cast<unsigned char>(text[i]))
+                                             : text[i] == form[i];
+            if (!ok) return false;
+        }
+        return true;
     }
 
     testutil::TempDir dir;
@@ -326,20 +343,17 @@ TEST_F(ChangeJournal, EveryKindOfChangeIsJournaledAndUndoneByteForByte) {
         ASSERT_NE(game_files(), c.files) << "nothing was changed";
         std::vector<std::string> lines = journal();
         ASSERT_EQ(lines.size(), 1u);
-        std::smatch m;
-        const std::string undo_part =
-            c.kept.empty()
-                ? "#([A-Za-z0-9+/=]+|-) ([A-Za-z0-9+/=]+|-)"
-                : "#changes\\.d/(" + c.kept + "-[0-9]{8}-[0-9]{6}) ([0-9]+:[0-9a-f]{16}|-)";
-        const std::string what =
-            std::regex_replace(c.what, std::regex("[.\\\\^$|()\\[\\]{}*+?]"), "\\$&");
-        ASSERT_TRUE(
-            std::regex_match(lines[0], m, std::regex(line_start() + what + " " + undo_part)))
-            << lines[0];
+        // TIME USER caretaker WHAT #FIRST SECOND
+        const std::string rest = after_start(lines[0]);
+        ASSERT_EQ(rest.substr(0, c.what.size() + 2), c.what + " #") << lines[0];
+        const std::string undo_part = rest.substr(c.what.size() + 2);
+        const std::size_t blank = undo_part.find(' ');
+        ASSERT_NE(blank, std::string::npos) << lines[0];
+        const std::string first = undo_part.substr(0, blank), second = undo_part.substr(blank + 1);
         if (c.kept.empty()) {
-            EXPECT_EQ(m[1] == "-" ? "" : decoded(m[1]), c.before);
+            EXPECT_EQ(first == "-" ? "" : decoded(first), c.before);
             if (!c.after.empty() || c.before.empty()) {
-                const std::string after = m[2] == "-" ? "" : decoded(m[2]);
+                const std::string after = second == "-" ? "" : decoded(second);
                 if (c.after.empty()) {
                     EXPECT_EQ(after.size(),
                               205u);  // the new character, checked by its editor's tests
@@ -347,12 +361,18 @@ TEST_F(ChangeJournal, EveryKindOfChangeIsJournaledAndUndoneByteForByte) {
                     EXPECT_EQ(after, c.after);
                 }
             } else {
-                EXPECT_EQ(m[2], "-");  // a removal
+                EXPECT_EQ(second, "-");  // a removal
             }
         } else {
+            // changes.d/KIND-YYYYMMDD-HHMMSS, and the size and hash of what the pass left.
+            const std::string folder = first.substr(std::string("changes.d/").size());
+            EXPECT_TRUE(shaped(first, "changes.d/" + c.kept + "-########-######")) << first;
+            EXPECT_TRUE(second == "-" ||
+                        shaped(second.substr(second.find(':')), ":%%%%%%%%%%%%%%%%"))
+                << second;
             // The folder holds each file as it was.
             for (const auto& [name, bytes] : c.files) {
-                const fs::path kept = dir / "changes.d" / m[1].str() / name;
+                const fs::path kept = dir / "changes.d" / folder / name;
                 if (fs::exists(kept)) {
                     EXPECT_EQ(testutil::read_file(kept), bytes);
                 }
