@@ -55,6 +55,11 @@ bool is_time(std::string_view t) {
     return true;
 }
 
+// A file of the game directory itself: a name, never a path ("-" for none).
+bool is_file_name(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
 bool is_fingerprint(std::string_view t) {
     if (t == "-") return true;
     const std::size_t colon = t.find(':');
@@ -148,7 +153,7 @@ std::optional<JournalLine> read_journal_line(std::string_view text) {
     Change& c = line.change;
     c.file = take_token(text);
     const std::string_view record = take_token(text);
-    if (!is_time(line.time) || line.user.empty() || line.program.empty() || c.file.empty() ||
+    if (!is_time(line.time) || line.user.empty() || line.program.empty() || !is_file_name(c.file) ||
         record.empty() || text.empty())
         return std::nullopt;
     if (record != "-") {
@@ -174,8 +179,8 @@ std::optional<JournalLine> read_journal_line(std::string_view text) {
     const std::string_view second = take_token(undo);
     if (first.empty() || second.empty() || !undo.empty()) return std::nullopt;
     if (first.starts_with("changes.d/")) {
-        if (!is_fingerprint(second) || first.find("..") != std::string_view::npos)
-            return std::nullopt;
+        // changes.d/FOLDER: one folder of changes.d itself.
+        if (!is_fingerprint(second) || !is_file_name(first.substr(10))) return std::nullopt;
         c.kept = first;
         c.left = second == "-" ? "" : std::string(second);
         return line;

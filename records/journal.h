@@ -6,11 +6,12 @@
 //
 // TIME the local time in ISO 8601 with its offset, USER the login name of the real uid (its
 // number when it has none), FILE the file changed ("-" for none), RECORD its record number
-// ("-" for the whole file), WHAT the readable change. UNDO is what an undo needs: the record's
-// (or a small file's) bytes before and after in base64, "-" for none (an add has no before, a
-// removal no after); or, for a change of a whole file, where its before-state is kept
-// ("changes.d/...") and the fingerprint of the file as the change left it ("-": the change
-// deleted it). A line without " #" cannot be undone.
+// ("-" for the whole file), WHAT the readable change. FILE is a name in the game directory,
+// never a path, so a line planted in the journal cannot send an undo elsewhere. UNDO is what
+// an undo needs: the record's (or a small file's) bytes before and after in base64, "-" for
+// none (an add has no before, a removal no after); or, for a change of a whole file, where
+// its before-state is kept ("changes.d/...") and the fingerprint of the file as the change
+// left it ("-": the change deleted it). A line without " #" cannot be undone.
 #pragma once
 
 #include <optional>

@@ -88,6 +88,10 @@ TEST(JournalLines, OthersAreNotJournalLines) {
              "2027-01-04T15:30:02+01:00 sysop caretaker player.dat 4 x #QUJD QUI=",  // 3 and 2
              "2027-01-04T15:30:02+01:00 sysop caretaker player.dat 4 x #QUJD QUJE extra",
              "2027-01-04T15:30:02+01:00 sysop caretaker - - x #changes.d/../etc -",
+             "2027-01-04T15:30:02+01:00 sysop caretaker - - x #changes.d/a/b -",
+             "2027-01-04T15:30:02+01:00 sysop caretaker /etc/passwd 1 x #QUJD QUJE",
+             "2027-01-04T15:30:02+01:00 sysop caretaker ../player.dat 1 x #QUJD QUJE",
+             "2027-01-04T15:30:02+01:00 sysop caretaker .. - x #changes.d/pack-1 -",
              "2027-01-04T15:30:02+01:00 sysop caretaker - - x #changes.d/reset-1 12:abc",
          })
         EXPECT_FALSE(records::read_journal_line(bad)) << bad;
