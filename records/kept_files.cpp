@@ -203,4 +203,9 @@ bool put_back(const std::string& folder, const std::string& name) {
     return true;
 }
 
+bool take_back_into(const std::string& folder, const std::string& name) {
+    const std::string to = folder + "/" + name;
+    return renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
 }  // namespace records

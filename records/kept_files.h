@@ -47,4 +47,8 @@ std::string fingerprint_of(const std::string& name);
 // copied where it cannot be moved. Throws files::FileError.
 bool put_back(const std::string& folder, const std::string& name);
 
+// Takes a file put back a moment ago into the kept folder again (an undo of several files
+// that could not put back them all). False when it cannot be moved there. Never throws.
+bool take_back_into(const std::string& folder, const std::string& name);
+
 }  // namespace records

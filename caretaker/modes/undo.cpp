@@ -138,8 +138,23 @@ std::optional<records::Change> take_back_deleted(const records::Change& c, std::
     }
     for (const std::string& name : names)
         if (file_there(name)) return std::nullopt;
-    for (const std::string& name : names)
-        if (!records::put_back(c.kept, name)) return std::nullopt;
+    // A name taken in the moment since the look above: what was put back goes back again.
+    std::vector<std::string> put;
+    const auto take_back_what_was_put = [&] {
+        for (const std::string& back : put) (void)records::take_back_into(c.kept, back);
+    };
+    try {
+        for (const std::string& name : names) {
+            if (!records::put_back(c.kept, name)) {
+                take_back_what_was_put();
+                return std::nullopt;
+            }
+            put.push_back(name);
+        }
+    } catch (const files::FileError&) {
+        take_back_what_was_put();
+        throw;
+    }
     records::Change undone{c.file, 0, "undone: " + c.what, {}, {}, "", "", false};
     return undone;
 }
