@@ -28,16 +28,13 @@ std::optional<records::Kept> keep_open_before_pass(const std::string& kind, file
 
 void record_pass(const std::optional<records::Kept>& kept, const std::string& file,
                  const std::string& what, bool changed) {
-    if (!kept) return;
-    if (!changed || kept->names.empty()) {
-        records::forget_kept(*kept);
-        if (!changed) return;
-    }
+    if (kept && (!changed || kept->names.empty())) records::forget_kept(*kept);
+    if (!changed) return;
     records::Change change;
     change.file = files::resolve_name(file);
     change.what = what;
-    if (kept->names.empty()) {
-        change.undoable = false;
+    if (!kept || kept->names.empty()) {
+        change.undoable = false;  // journaled all the same, without the means to undo it
     } else {
         change.kept = kept->folder;
         try {

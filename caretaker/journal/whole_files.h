@@ -18,8 +18,8 @@ std::optional<records::Kept> keep_before_pass(const std::string& kind, const std
 std::optional<records::Kept> keep_open_before_pass(const std::string& kind, files::File& file,
                                                    int dir, const std::string& base,
                                                    std::optional<files::FileError>& failed);
-// After the pass: journals `what` for the file kept, or, when the pass changed nothing,
-// forgets what was kept.
+// After the pass: journals `what` for the file kept (without an undo part when it could not be
+// kept), or, when the pass changed nothing, forgets what was kept.
 void record_pass(const std::optional<records::Kept>& kept, const std::string& file,
                  const std::string& what, bool changed);
 
