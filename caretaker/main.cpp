@@ -6,9 +6,12 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "caretaker/journal/journal.h"
 #include "caretaker/modes/check_game_dir.h"
 #include "caretaker/modes/init_game_dir.h"
+#include "caretaker/modes/undo.h"
 #include "caretaker/shell/lock_notice.h"
 #include "caretaker/shell/main_menu.h"
 #include "caretaker/shell/small_terminal.h"
@@ -28,6 +31,7 @@ constexpr const char* help =
     "\n"
     "      --check          look the game files over for damage, changing nothing\n"
     "      --init-game-dir  copy the installation files this directory lacks\n"
+    "      --undo [N]       take back the latest N changes of changes.log (1)\n"
     "  -h, --help           display this help and exit\n"
     "  -V, --version        output version information and exit\n"
     "\n"
@@ -92,6 +96,32 @@ int init_game_dir_mode() {
     return flushed(0);
 }
 
+// --undo [N]: N a whole number of 1 or more.
+int undo_mode(const std::vector<std::string>& operands) {
+    long count = 1;
+    if (!operands.empty()) {
+        const std::string& n = operands[0];
+        if (operands.size() > 1) return usage_error("extra operand '" + operands[1] + "'");
+        if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos ||
+            std::stol(n) == 0)
+            return usage_error("invalid number of changes: '" + n + "'");
+        count = std::stol(n);
+    }
+    caretaker::journal_failure_hook = [](const files::FileError& e) {
+        report(std::string("changes are not being recorded: ") + e.what());
+    };
+    try {
+        const int status = caretaker::undo_changes(count, print_line, [](const std::string& m) {
+            std::fflush(stdout);
+            report(m);
+        });
+        return flushed(status);
+    } catch (const files::FileError& e) {
+        std::fflush(stdout);
+        return report(e.what());
+    }
+}
+
 int check_mode() {
     return flushed(caretaker::check_game_dir(print_line));
 }
@@ -99,15 +129,19 @@ int check_mode() {
 // The program; a programming fault anywhere in it ends in main.
 int run(int argc, char** argv) {
     const files::CommandLine line = files::read_command_line(
-        argc, argv, {{"check"}, {"init-game-dir"}, {"help", 'h'}, {"version", 'V'}});
-    bool check = false, init_game_dir = false;
+        argc, argv, {{"check"}, {"init-game-dir"}, {"undo"}, {"help", 'h'}, {"version", 'V'}});
+    bool check = false, init_game_dir = false, undo = false;
     for (const std::string& option : line.options) {
         if (option == "help") return print(help);
         if (option == "version") return print(files::version_text("caretaker"));
         check = check || option == "check";
         init_game_dir = init_game_dir || option == "init-game-dir";
+        undo = undo || option == "undo";
     }
     if (!line.error.empty()) return usage_error(line.error);
+    if (undo && (check || init_game_dir))
+        return usage_error("give --undo alone, without --check or --init-game-dir");
+    if (undo) return undo_mode(line.operands);
     if (!line.operands.empty()) return usage_error("extra operand '" + line.operands[0] + "'");
     if (check && init_game_dir) return usage_error("give --check or --init-game-dir, not both");
     if (const std::string why = files::debug_log::start("caretaker"); !why.empty()) report(why);

@@ -3,12 +3,14 @@
 # screens, records nothing of the console, and tidyup uses no part of the console kit. In
 # caretaker, the widgets know no editor, the editors (characters, monsters, messages) know
 # none of each other, the menu (shell) knows no command-line mode, and the modes know no
-# editor. Run as a script: cmake -DSOURCE_DIR=... -P check_layers.cmake
+# editor; the journal knows nothing of the screens and modes that call it.
+# Run as a script: cmake -DSOURCE_DIR=... -P check_layers.cmake
 set(rules
     "files:kit/,records/,caretaker/,morvakia/,tidyup/"
     "kit:records/,caretaker/,morvakia/,tidyup/"
     "records:kit/,caretaker/,morvakia/,tidyup/"
     "tidyup:kit/,caretaker/,morvakia/"
+    "caretaker/journal:caretaker/shell/,caretaker/characters/,caretaker/monsters/,caretaker/messages/,caretaker/modes/"
     "caretaker/widgets:caretaker/characters/,caretaker/monsters/,caretaker/messages/,caretaker/shell/,caretaker/modes/"
     "caretaker/characters:caretaker/monsters/,caretaker/messages/,caretaker/shell/,caretaker/modes/"
     "caretaker/monsters:caretaker/characters/,caretaker/messages/,caretaker/shell/,caretaker/modes/"

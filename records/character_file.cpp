@@ -72,9 +72,9 @@ void release_current_record_of(const std::string& file_name) {
 
 }  // namespace
 
-bool remove_record(const std::string& file_name, const HeldRecord& held) {
+bool remove_record(const std::string& file_name, const HeldRecord& held, long* removed_at) {
     release_current_record_of(file_name);
-    return remove_held(file_name, "temp.dat", Character::size, held);
+    return remove_held(file_name, "temp.dat", Character::size, held, removed_at);
 }
 
 void remove_by_name(const std::string& file_name, const std::string& name) {

@@ -45,7 +45,9 @@ bool save_current_record();
 // record of that file is released first, since its file is replaced.
 void remove_by_name(const std::string& file_name, const std::string& name);
 // Rewrites the file without the held record, through temp.dat; false when it, or a twin of
-// it, was changed elsewhere. A current record of that file is released first.
-bool remove_record(const std::string& file_name, const HeldRecord& held);
+// it, was changed elsewhere. A current record of that file is released first. `removed_at`,
+// when given, is told the removed record's number.
+bool remove_record(const std::string& file_name, const HeldRecord& held,
+                   long* removed_at = nullptr);
 
 }  // namespace records

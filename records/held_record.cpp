@@ -61,17 +61,20 @@ bool write_held(RecordFile& file, HeldRecord& held, std::string_view bytes) {
 }
 
 bool remove_held(const std::string& name, const std::string& scratch_name, std::size_t record_size,
-                 const HeldRecord& held) {
-    long twins = 0;
+                 const HeldRecord& held, long* removed_at) {
+    long twins = 0, position = 0, at = 0;
     bool removed = false;
     const std::optional<long> kept = rewrite_records_if(
         name, scratch_name, record_size,
         [&](std::string_view record) {
+            ++position;
             if (record != held.bytes || ++twins != held.rank) return true;
             removed = true;
+            at = position;
             return false;
         },
         [&] { return removed && twins == held.twins; });
+    if (kept && removed_at) *removed_at = at;
     return kept.has_value();
 }
 

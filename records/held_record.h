@@ -34,8 +34,9 @@ bool write_held(RecordFile& file, HeldRecord& held, std::string_view bytes);
 
 // Rewrites the record file without the held record (found as find_held finds it, under the
 // rewrite's lock), through the crash-safe rewrite and its scratch file. False when it was
-// changed elsewhere; the file is then as it was.
+// changed elsewhere; the file is then as it was. `removed_at`, when given, is told the
+// removed record's number.
 bool remove_held(const std::string& name, const std::string& scratch_name, std::size_t record_size,
-                 const HeldRecord& held);
+                 const HeldRecord& held, long* removed_at = nullptr);
 
 }  // namespace records

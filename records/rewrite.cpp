@@ -159,6 +159,11 @@ class Copier {
         return kept_;
     }
 
+    // Puts `record` in after what was kept so far.
+    void put(std::string_view record) {
+        output_.append(record);
+    }
+
   private:
     void take(std::string_view bytes) {
         if (!carry_.empty()) {
@@ -196,9 +201,12 @@ class Copier {
 // false) is passed to `fill` closed, and the new file gets the permissions of a file created
 // under the umask.
 template <typename Fill>
-void replace_through_scratch(const std::string& name, const std::string& scratch_name, Fill fill,
-                             bool create = true) {
+void replace_through_scratch(
+    const std::string& name, const std::string& scratch_name, Fill fill, bool create = true,
+    const std::function<void(files::File&, int, const std::string&)>& locked = {}) {
     Original original = open_original(name, create);
+    if (locked && original.file.is_open())
+        locked(original.file, original.dir_fd(), original.home.base);
     const struct stat* replaced = original.file.is_open() ? &original.status : nullptr;
     ScratchFile scratch(
         original.dir_fd(), original.home.dir_path, scratch_name, replaced, [&](files::File& file) {
@@ -226,37 +234,84 @@ struct CalledOff {};
 
 }  // namespace
 
-std::optional<long> rewrite_records_if(const std::string& name, const std::string& scratch_name,
-                                       std::size_t record_size,
-                                       const std::function<bool(std::string_view record)>& keep,
-                                       const std::function<bool()>& complete) {
+std::optional<long> rewrite_records_if(
+    const std::string& name, const std::string& scratch_name, std::size_t record_size,
+    const std::function<bool(std::string_view record)>& keep, const std::function<bool()>& complete,
+    const std::function<void(files::File& original, int dir, const std::string& base)>& before) {
     long kept = 0;
     try {
-        replace_through_scratch(name, scratch_name, [&](files::File& in, files::File& out) {
-            Copier copier(out, record_size, keep);
-            copier.drain(in);
-            // Records appended while we copied (by a writer that takes no lock) go through the
-            // same rule; the last look comes after the flush, just before the rename.
-            for (;;) {
-                copier.flush(false);
-                out.sync();
-                if (before_last_look) before_last_look();
-                if (copier.drain(in) == 0) break;
-            }
-            if (complete && !complete()) throw CalledOff{};
-            if (copier.flush(true)) out.sync();
-            kept = copier.kept();
-        });
+        replace_through_scratch(
+            name, scratch_name,
+            [&](files::File& in, files::File& out) {
+                Copier copier(out, record_size, keep);
+                copier.drain(in);
+                // Records appended while we copied (by a writer that takes no lock) go through
+                // the same rule; the last look comes after the flush, just before the rename.
+                for (;;) {
+                    copier.flush(false);
+                    out.sync();
+                    if (before_last_look) before_last_look();
+                    if (copier.drain(in) == 0) break;
+                }
+                if (complete && !complete()) throw CalledOff{};
+                if (copier.flush(true)) out.sync();
+                kept = copier.kept();
+            },
+            true, before);
     } catch (const CalledOff&) {
         return std::nullopt;
     }
     return kept;
 }
 
-long rewrite_records(const std::string& name, const std::string& scratch_name,
-                     std::size_t record_size,
-                     const std::function<bool(std::string_view record)>& keep) {
-    return *rewrite_records_if(name, scratch_name, record_size, keep, {});
+long rewrite_records(
+    const std::string& name, const std::string& scratch_name, std::size_t record_size,
+    const std::function<bool(std::string_view record)>& keep,
+    const std::function<void(files::File& original, int dir, const std::string& base)>& before) {
+    return *rewrite_records_if(name, scratch_name, record_size, keep, {}, before);
+}
+
+void insert_record(const std::string& name, const std::string& scratch_name,
+                   std::size_t record_size, long n, std::string_view record) {
+    replace_through_scratch(name, scratch_name, [&](files::File& in, files::File& out) {
+        long position = 0;
+        bool put = false;
+        Copier* self = nullptr;
+        const std::function<bool(std::string_view)> keep = [&](std::string_view) {
+            if (++position == n && !put) {
+                self->put(record);
+                put = true;
+            }
+            return true;
+        };
+        Copier copier(out, record_size, keep);
+        self = &copier;
+        copier.drain(in);
+        for (;;) {
+            copier.flush(false);
+            out.sync();
+            if (before_last_look) before_last_look();
+            if (copier.drain(in) == 0) break;
+        }
+        if (!put) copier.put(record);
+        copier.flush(true);
+        out.sync();
+    });
+}
+
+bool replace_file_if(const std::string& name, const std::string& scratch_name,
+                     std::string_view contents,
+                     const std::function<bool(files::File& original)>& still) {
+    try {
+        replace_through_scratch(name, scratch_name, [&](files::File& in, files::File& out) {
+            if (!still(in)) throw CalledOff{};
+            out.write(contents);
+            out.sync();
+        });
+    } catch (const CalledOff&) {
+        return false;
+    }
+    return true;
 }
 
 void replace_file(const std::string& name, const std::string& scratch_name,

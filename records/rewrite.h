@@ -27,18 +27,35 @@ class OwnerNotKept : public files::FileError {
 // original is write-locked until the new file is in place; records appended meanwhile without
 // the lock go through `keep` too. A partial record at the end is copied as it is, never
 // offered to `keep`. Returns the number of records kept.
+// `before`, when given, is called under the original's lock before the copy starts, with the
+// original, its directory and its name there (to keep it as it was); what it throws ends the
+// rewrite, the original untouched.
 long rewrite_records(const std::string& name, const std::string& scratch_name,
                      std::size_t record_size,
-                     const std::function<bool(std::string_view record)>& keep);
+                     const std::function<bool(std::string_view record)>& keep,
+                     const std::function<void(files::File& original, int dir,
+                                              const std::string& base)>& before = {});
+
+// Rewrites the record file `name` with `record` put in as record n, the records from n onward
+// moved one on (at the end when the file holds fewer than n - 1), the same way.
+void insert_record(const std::string& name, const std::string& scratch_name,
+                   std::size_t record_size, long n, std::string_view record);
+
+// Replaces the whole contents of `name` with `contents` as replace_file does, only when
+// `still(original)`, asked under the rewrite's lock, is true; returns whether it replaced.
+bool replace_file_if(const std::string& name, const std::string& scratch_name,
+                     std::string_view contents,
+                     const std::function<bool(files::File& original)>& still);
 
 // The same, but `complete`, called under the lock once every record has been offered to
 // `keep` and before the new file takes the old one's place, may call the rewrite off by
 // returning false: the original is then left as it was, the scratch file goes, and the result
 // is none.
-std::optional<long> rewrite_records_if(const std::string& name, const std::string& scratch_name,
-                                       std::size_t record_size,
-                                       const std::function<bool(std::string_view record)>& keep,
-                                       const std::function<bool()>& complete);
+std::optional<long> rewrite_records_if(
+    const std::string& name, const std::string& scratch_name, std::size_t record_size,
+    const std::function<bool(std::string_view record)>& keep, const std::function<bool()>& complete,
+    const std::function<void(files::File& original, int dir, const std::string& base)>& before =
+        {});
 
 // Replaces the whole contents of `name` (sysop.dat) with `contents` the same way, through the
 // scratch file `scratch_name`. A missing original is created, in lower case.

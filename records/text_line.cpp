@@ -49,10 +49,11 @@ void put_line(const std::string& file_name, long n, std::string_view text) {
     file.close();
 }
 
-void append_line(const std::string& file_name, std::string_view text) {
+long append_line(const std::string& file_name, std::string_view text) {
     RecordFile file(file_name, TextLine::size);
-    file.append(fixed_text(text, TextLine::size));
+    const long n = file.append(fixed_text(text, TextLine::size));
     file.close();
+    return n;
 }
 
 bool replace_line(const std::string& file_name, std::string_view old_text,

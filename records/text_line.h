@@ -33,7 +33,8 @@ std::string get_line(RecordFile& file, long n);
 // Stores the text, padded or cut to 75 characters, as record n (1 to line_count + 1).
 void put_line(const std::string& file_name, long n, std::string_view text);
 void put_line(RecordFile& file, long n, std::string_view text);
-void append_line(const std::string& file_name, std::string_view text);
+// Appends the text as a new line; returns its number.
+long append_line(const std::string& file_name, std::string_view text);
 // Overwrites the first record equal to old_text (as 75 characters) with new_text; returns
 // whether one matched. No match leaves the file unchanged.
 bool replace_line(const std::string& file_name, std::string_view old_text,

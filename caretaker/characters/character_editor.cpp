@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "caretaker/characters/editor_state.h"
+#include "caretaker/journal/journal.h"
 #include "caretaker/widgets/changed_elsewhere.h"
 #include "caretaker/widgets/footer.h"
 #include "kit/console.h"
@@ -173,7 +174,17 @@ void remove_character(const EditorSettings& settings, EditorState& state) {
     if (kit::wait_upper_key() != 'Y') return;
     draw_removal_box(" D  E  L  E  T  I  N  G     N  O  W ");
     kit::show_progress();  // a large file takes a moment: let the box be seen meanwhile
-    if (!records::remove_record(settings.file_name, *held)) show_changed_elsewhere();
+    long at = 0;
+    bool removed;
+    {
+        const JournalTurn turn;
+        removed = records::remove_record(settings.file_name, *held, &at);
+        if (removed)
+            record_change(settings.file_name, at,
+                          quoted(records::Character::decode(held->bytes).name) + " removed",
+                          held->bytes, "");
+    }
+    if (!removed) show_changed_elsewhere();
     state.count = records::count_records(settings.file_name);
     state.list.row = 1;
 }
@@ -196,8 +207,10 @@ void add_character(const EditorSettings& settings, EditorState& state) {
     // The file the list shows, under the same name: with two spellings of it in the directory
     // (sysbunch.dat and sysbunch.DAT), another spelling could name the other file.
     records::RecordFile file(settings.file_name, records::Character::size);
-    file.append(c.encode());
+    const JournalTurn turn;
+    const long n = file.append(c.encode());
     file.close();
+    record_change(settings.file_name, n, quoted(c.name) + " added", "", c.encode());
     ++state.count;
 }
 

@@ -1,12 +1,14 @@
 // The edit screen of the character editor: nine of the fields of the current record in the
 // left panel, and for the highlighted field a typed entry, a picker in the right panel or the
 // status menu. Every accepted change is written with save_current_record at once.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "caretaker/characters/editor_state.h"
+#include "caretaker/journal/journal.h"
 #include "caretaker/widgets/changed_elsewhere.h"
 #include "caretaker/widgets/footer.h"
 #include "kit/console.h"
@@ -89,6 +91,31 @@ void print_value(const EditorSettings& settings, int f, bool highlighted) {
     }
 }
 
+// The value of field f as a journal line shows it.
+std::string journal_value(int f, const Character& c) {
+    const Field& field = fields[static_cast<std::size_t>(f - 1)];
+    std::string text;
+    switch (field.operation) {
+        case Operation::name:
+            return quoted(c.name);
+        case Operation::number:
+        case Operation::hit_points:
+        case Operation::level:
+            text = kit::printed_number(c.*field.number);
+            break;
+        case Operation::weapon:
+        case Operation::armour:
+        case Operation::index:
+            text = shown_name(field.table, c.*field.number);
+            break;
+        case Operation::status:
+            text = status_text(c.*field.number);
+            break;
+    }
+    return std::string(
+        records::trim_right(text.substr(std::min(text.find_first_not_of(' '), text.size()))));
+}
+
 void draw_edit_screen(const EditorSettings& settings, const FieldWindow& window) {
     kit::draw_two_panel_frame();
     draw_edit_footer();
@@ -130,8 +157,17 @@ enum class Outcome {
     changed_elsewhere,  // the record could not be written: back to the list screen
 };
 
+// The journal's turn of the change being saved, until run_field has journaled it.
+std::optional<JournalTurn> save_turn;
+
 Outcome saved() {
-    return records::save_current_record() ? Outcome::done : Outcome::changed_elsewhere;
+    save_turn.emplace();
+    try {
+        return records::save_current_record() ? Outcome::done : Outcome::changed_elsewhere;
+    } catch (...) {
+        save_turn.reset();
+        throw;
+    }
 }
 
 Outcome name_entry() {
@@ -249,9 +285,17 @@ Outcome field_operation(const Field& field) {
 }
 
 // Runs the operation of field f; false when it ends on the list screen.
-bool run_field(int f) {
+bool run_field(const EditorSettings& settings, int f) {
     const Field& field = fields[static_cast<std::size_t>(f - 1)];
+    const Character before = current();
+    const std::string held = records::current_record.held.bytes;
     const Outcome outcome = field_operation(field);
+    if (outcome == Outcome::done && records::current_record.held.bytes != held)
+        record_change(settings.file_name, records::current_record.held.number,
+                      quoted(before.name) + " " + kit::field_label(f) + ": " +
+                          journal_value(f, before) + " -> " + journal_value(f, current()),
+                      held, records::current_record.held.bytes);
+    save_turn.reset();
     if (outcome == Outcome::changed_elsewhere) {
         show_changed_elsewhere();
         blank_prompt_area();
@@ -284,7 +328,7 @@ void edit_character(const EditorSettings& settings, EditorState& state) {
                 fields_down(state.fields, last_first);
                 break;
             case 13:
-                if (!run_field(state.fields.first + state.fields.row - 1)) {
+                if (!run_field(settings, state.fields.first + state.fields.row - 1)) {
                     close_current_record();
                     return;
                 }

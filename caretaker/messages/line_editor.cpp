@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "caretaker/journal/journal.h"
+#include "caretaker/journal/whole_files.h"
 #include "caretaker/messages/filter_pass.h"
 #include "caretaker/messages/progress.h"
 #include "caretaker/widgets/changed_elsewhere.h"
@@ -116,7 +118,11 @@ void add_line(const LineEditorSettings& settings, LineEditorState& state) {
         typed = read_typed_line();
     } while (typed == Typed::too_short);
     if (typed == Typed::accepted) {
-        records::append_line(state.file_name, stored_text(settings.add_rule, kit::last_key));
+        const std::string line = records::fixed_text(stored_text(settings.add_rule, kit::last_key),
+                                                     records::TextLine::size);
+        const JournalTurn turn;
+        const long n = records::append_line(state.file_name, line);
+        record_change(state.file_name, n, "added " + quoted(line), "", line);
     }
 }
 
@@ -147,7 +153,17 @@ void edit_line(const LineEditorSettings& settings, LineEditorState& state) {
     const std::string replacement = records::fixed_text(
         stored_text(settings.replace_rule, kit::last_key, state.selected), records::TextLine::size);
     records::RecordFile file(state.file_name, records::TextLine::size);
-    if (!records::write_held(file, *held, replacement)) return show_changed_elsewhere();
+    const std::string before = held->bytes;
+    bool written;
+    {
+        const JournalTurn turn;
+        written = records::write_held(file, *held, replacement);
+        if (written)
+            record_change(state.file_name, held->number,
+                          "replaced " + quoted(before) + " with " + quoted(replacement), before,
+                          replacement);
+    }
+    if (!written) return show_changed_elsewhere();
     file.close();
 }
 
@@ -155,7 +171,18 @@ void filter_profanity(LineEditorState& state) {
     kit::blank_rows(20, 24, 80, 1, 0);
     kit::print_at(21, 25, 10, 1, " Filtering out Profanity  ");
     draw_progress_box();
-    filter_line_file(state.file_name);
+    const auto kept = keep_before_pass("filter", state.file_name, true);
+    long masked = 0;
+    try {
+        masked = filter_line_file(state.file_name);
+    } catch (...) {
+        if (kept) records::forget_kept(*kept);
+        throw;
+    }
+    record_pass(
+        kept, state.file_name,
+        "filter: " + std::to_string(masked) + (masked == 1 ? " line" : " lines") + " masked",
+        masked > 0);
     kit::print_at(21, 52, 31, 4, " DONE ");
     kit::print_at(23, 38, 15, 4, " 100 % ");
     kit::wait_key();

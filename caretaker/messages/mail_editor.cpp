@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "caretaker/journal/journal.h"
+#include "caretaker/journal/whole_files.h"
 #include "caretaker/messages/draw.h"
 #include "caretaker/messages/line_rules.h"
 #include "caretaker/messages/progress.h"
@@ -134,10 +136,29 @@ void pack_mail() {
     const long n = std::max(1L, message_count());
     ProgressBar bar;
     long i = 0;
-    records::rewrite_records(mail_file, scratch_file, Mail::size, [&](std::string_view m) {
-        bar.show(pack_progress(++i, n));
-        return !records::is_blank(m.substr(Mail::to_offset, Mail::name_width));
-    });
+    // The old file is kept under the pack's own lock, as it is when the pack starts.
+    std::optional<records::Kept> kept;
+    std::optional<files::FileError> not_kept;
+    long left = 0;
+    try {
+        left = records::rewrite_records(
+            mail_file, scratch_file, Mail::size,
+            [&](std::string_view m) {
+                bar.show(pack_progress(++i, n));
+                return !records::is_blank(m.substr(Mail::to_offset, Mail::name_width));
+            },
+            [&](files::File& original, int dir, const std::string& base) {
+                kept = keep_open_before_pass("pack", original, dir, base, not_kept);
+            });
+        if (not_kept) journal_failed(*not_kept);
+    } catch (...) {
+        if (kept) records::forget_kept(*kept);
+        throw;
+    }
+    record_pass(
+        kept, mail_file,
+        "pack: " + std::to_string(i - left) + " of " + std::to_string(i) + " messages dropped",
+        left != i);
     bar.show(bar_length);
     kit::print_at(23, 38, 15, 4, " 100 %");
     kit::print_at(21, 46, 31, 4, " DONE ");

@@ -22,6 +22,7 @@
 #include "kit/console.h"
 #include "kit/names.h"
 #include "records/character.h"
+#include "records/journal.h"
 #include "records/mail.h"
 #include "records/map.h"
 #include "records/monster.h"
@@ -381,6 +382,11 @@ int check_game_dir(const std::function<void(const std::string&)>& out) {
         guarded(report, [&] { check_screen_file(report, screen_file); });
     for (int map = 1; map <= records::map_count; ++map)
         guarded(report, [&] { check_map(report, map); });
+    guarded(report, [&] {
+        for (const long n : records::unreadable_journal_lines())
+            report(files::resolve_name(records::journal_name),
+                   "line " + std::to_string(n) + " cannot be read");
+    });
     guarded(report, [&] { check_spellings(report, entries); });
     check_scratch_files(report, entries);
     return report.finish();

@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "caretaker/journal/journal.h"
 #include "caretaker/monsters/monster_list.h"
 #include "caretaker/widgets/changed_elsewhere.h"
 #include "caretaker/widgets/footer.h"
 #include "kit/console.h"
+#include "kit/names.h"
 #include "kit/print_at.h"
 #include "records/field.h"
 #include "records/held_record.h"
@@ -56,8 +58,10 @@ void add_monster(const ListState& state) {
     records::Monster monster = records::Monster::decode(state.last_drawn);
     monster.name = records::fixed_text(name, records::Monster::name_width);
     records::RecordFile file(file_name, records::Monster::size);
-    file.append(monster.encode());
+    const JournalTurn turn;
+    const long n = file.append(monster.encode());
     file.close();
+    record_change(file_name, n, quoted(monster.name) + " added", "", monster.encode());
 }
 
 // The record under the highlight takes the new name; nothing else changes.
@@ -74,7 +78,19 @@ void rename_monster(const ListState& state) {
     records::Monster monster = records::Monster::decode(state.selected_bytes);
     monster.name = records::fixed_text(name, records::Monster::name_width);
     records::RecordFile file(file_name, records::Monster::size);
-    if (!records::write_held(file, *held, monster.encode())) return show_changed_elsewhere();
+    bool written;
+    {
+        const JournalTurn turn;
+        const std::string before = held->bytes;
+        written = records::write_held(file, *held, monster.encode());
+        const std::string old_name = quoted(before.substr(0, records::Monster::name_width));
+        if (written)
+            record_change(file_name, held->number,
+                          old_name + " " + kit::field_label(1) + ": " + old_name + " -> " +
+                              quoted(monster.name),
+                          before, held->bytes);
+    }
+    if (!written) return show_changed_elsewhere();
     file.close();
 }
 

@@ -1,8 +1,10 @@
 #include "caretaker/monsters/field_changers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "caretaker/journal/journal.h"
 #include "caretaker/monsters/monster_list.h"
 #include "caretaker/monsters/window_rules.h"
 #include "kit/console.h"
@@ -138,6 +140,21 @@ Change change_field(int f, Monster& monster) {
     if (f == 1) return pick_level(monster);
     if (f <= 4) return pick_value(number_fields[f - 1], monster);
     return type_text(text_fields[f - 5], monster);
+}
+
+std::string field_change(int f, const Monster& before, const Monster& after) {
+    if (f >= 5) {
+        const TextField& field = text_fields[f - 5];
+        return label_text(field.label) + ": " + quoted(before.*field.member) + " -> " +
+               quoted(after.*field.member);
+    }
+    const NumberField& field = number_fields[f - 1];
+    auto value = [&](const Monster& m) {
+        const std::string v = kit::printed_number(m.*field.member);
+        const std::size_t first = std::min(v.find_first_not_of(' '), v.size());
+        return v.substr(first, v.find_last_not_of(' ') + 1 - first);
+    };
+    return label_text(field.label) + ": " + value(before) + " -> " + value(after);
 }
 
 std::string field_line(int f, const Monster& monster) {

@@ -21,4 +21,7 @@ Change change_field(int f, records::Monster& monster);
 // The label and the value of edit field f as the edit screen draws it.
 std::string field_line(int f, const records::Monster& monster);
 
+// Field f's change for the journal: "HitPts: 40 -> 60", texts quoted.
+std::string field_change(int f, const records::Monster& before, const records::Monster& after);
+
 }  // namespace caretaker::monsters

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "caretaker/journal/journal.h"
 #include "caretaker/monsters/field_changers.h"
 #include "caretaker/monsters/monster_list.h"
 #include "caretaker/widgets/changed_elsewhere.h"
@@ -61,11 +62,17 @@ void draw_edit_screen(const Edited& edited, int f) {
         print_list_line(9 + field, 4, field == f, field_line(field, edited.monster));
 }
 
-// False when the record was changed elsewhere and nothing was written.
-bool write_record(Edited& edited) {
+// False when the record was changed elsewhere and nothing was written. Field f was changed.
+bool write_record(Edited& edited, int f) {
     records::RecordFile file(file_name, records::Monster::size);
+    const JournalTurn turn;
+    const std::string before_bytes = edited.held.bytes;
     if (!records::write_held(file, edited.held, edited.monster.encode())) return false;
     file.close();
+    const records::Monster before = records::Monster::decode(before_bytes);
+    record_change(file_name, edited.held.number,
+                  quoted(before.name) + " " + field_change(f, before, edited.monster), before_bytes,
+                  edited.held.bytes);
     return true;
 }
 
@@ -100,7 +107,7 @@ void edit_monster(const ListState& list) {
             case 13:
                 switch (change_field(f, edited.monster)) {
                     case Change::made:
-                        if (write_record(edited)) break;
+                        if (write_record(edited, f)) break;
                         show_changed_elsewhere();
                         return;
                     case Change::none:

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "caretaker/journal/journal.h"
+#include "caretaker/journal/whole_files.h"
 #include "caretaker/shell/setup_rules.h"
 #include "kit/console.h"
 #include "kit/print_at.h"
@@ -123,7 +125,13 @@ void delete_whole_file(const ModuleListSettings& list) {
     print_at(screen.row, 7, 6, 0, list.delete_question);
     if (wait_upper_key() != 'Y') return;
     records::check_writable(list.file);
-    records::remove_every_spelling(list.file);
+    {
+        // Kept in changes.d first; when it cannot be, nothing is deleted.
+        const JournalTurn turn;
+        const records::Kept kept = records::keep_files("delete", {list.file}, false);
+        records::remove_every_spelling(list.file);
+        record_deletion(kept, list.file, "deleted");
+    }
     set_colours(screen, 3, 0);
     print_text("  DONE");
     wait_key();
@@ -171,8 +179,17 @@ void add_entry(const ModuleListSettings& list, long count) {
     entry.file_name = enter_file_name(list);
     entry.description = enter_description(list);
     records::RecordFile file(list.file, ModuleEntry::size);
+    const JournalTurn turn;
+    const std::string before = slot <= file.count() ? file.read(slot) : "";
     file.write(slot, entry.encode());
     file.close();
+    const std::string shown = quoted(upper_case(entry.file_name));
+    record_change(list.file, slot,
+                  before.empty()
+                      ? "added " + shown
+                      : "replaced " + quoted(upper_case(ModuleEntry::decode(before).file_name)) +
+                            " with " + shown,
+                  before, entry.encode());
     set_colours(screen, 10, 0);
     tab_to(6);
     print_text("DONE...");

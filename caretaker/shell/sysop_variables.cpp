@@ -11,9 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "caretaker/journal/journal.h"
+#include "caretaker/journal/whole_files.h"
 #include "caretaker/shell/setup_rules.h"
 #include "files/file.h"
 #include "files/file_names.h"
+#include "files/read_whole.h"
 #include "kit/console.h"
 #include "kit/print_at.h"
 #include "records/remove_file.h"
@@ -29,6 +32,12 @@ const std::string sysop_scratch = "sysop.tmp";
 // In the order they are deleted.
 constexpr std::array<const char*, 5> reset_files = {"mail.dat", "fcall.dat", "player.dat",
                                                     "realm.dat", "wall.dat"};
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
 
 }  // namespace
 
@@ -102,7 +111,16 @@ void reset_game() {
     new_line(screen);
     // A file its owner made read-only stops the reset before anything is deleted.
     for (const char* name : reset_files) records::check_writable(name);
-    for (const char* name : reset_files) records::remove_every_spelling(name);
+    {
+        // Kept in changes.d first; when they cannot be, nothing is deleted.
+        const JournalTurn turn;
+        const records::Kept kept =
+            records::keep_files("reset", {reset_files.begin(), reset_files.end()}, false);
+        for (const char* name : reset_files) records::remove_every_spelling(name);
+        std::string removed;
+        for (const std::string& name : kept.names) removed += " " + name;
+        record_deletion(kept, "-", "game reset:" + removed);
+    }
     print_coloured("~5DONE.");
     new_line(screen);
     new_line(screen);
@@ -137,7 +155,22 @@ void change_moves_per_day() {
     if (wait_upper_key() != 'Y') return;
     new_line(screen);
     const float moves = enter_moves_per_day();
-    records::replace_file(sysop_file, sysop_scratch, sysop_file_text(moves));
+    std::string before;
+    try {
+        before = files::read_whole(files::resolve_name(sysop_file), 1 << 20);
+    } catch (const files::FileError& e) {
+        journal_failed(e);  // the change is made all the same, unrecorded
+    }
+    const std::string after = sysop_file_text(moves);
+    {
+        const JournalTurn turn;
+        records::replace_file(sysop_file, sysop_scratch, after);
+        if (!before.empty())
+            record_change(files::resolve_name(sysop_file), 0,
+                          "moves per day: " + std::string(trimmed(printed_moves(current))) +
+                              " -> " + std::string(trimmed(printed_moves(moves))),
+                          before, after);
+    }
     print_at_column(6, 15, 1, "*** Number of moves per day changed to >>");
     set_colours(screen, 26, 4);
     print_text(printed_moves(moves));

@@ -1,10 +1,11 @@
 // The cost of one accepted in-place change: a record written (an edit) and a record appended,
 // each under the file's lock and flushed to disk (fdatasync) as the programs do, against the
-// same lock and write without the flush. player.dat of 1,000 characters in a directory on the
-// disk under test (the first argument; a temporary directory when none). Then an editor's save
-// of the record it holds (records/held_record.h: the whole file is looked over under the lock
-// for the record's twins) in files of 1,000 and 100,000 characters. Prints figures; asserts
-// nothing.
+// same lock and write without the flush, and an edit with its line in the change journal
+// (changes.log, appended under its own lock and flushed). player.dat of 1,000 characters in a
+// directory on the disk under test (the first argument; a temporary directory when none). Then
+// an editor's save of the record it holds (records/held_record.h: the whole file is looked over
+// under the lock for the record's twins) in files of 1,000 and 100,000 characters, and the size
+// of the journal line of each kind of change. Prints figures; asserts nothing.
 #include <fcntl.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "records/held_record.h"
+#include "records/journal.h"
 #include "records/record_file.h"
 #include "util/temp_dir.h"
 
@@ -52,6 +54,72 @@ void report(const char* what, const std::vector<double>& us) {
                 total / static_cast<double>(us.size()), *std::max_element(us.begin(), us.end()));
 }
 
+// The line of one change of each kind, as the editors journal them (typical names and texts).
+void journal_sizes() {
+    struct Kind {
+        const char* what;
+        records::Change change;
+    };
+    const std::string character(205, 'c'), monster(240, 'm'), line(75, 'l'), entry(75, 'e');
+    const Kind kinds[] = {
+        {"character edit (205-byte record)",
+         {"player.dat", 4, "\"TILLY FERNWEATHER\" Gold on hand: 250 -> 9000", character, character,
+          "", "", true}},
+        {"character added or removed",
+         {"player.dat", 7, "\"GRUNDOK\" removed", character, std::nullopt, "", "", true}},
+        {"monster edit (240 bytes)",
+         {"monster.dat", 3, "\"Bog Troll\" HitPts: 40 -> 60", monster, monster, "", "", true}},
+        {"monster added",
+         {"emonster.dat", 12, "\"Cave Rat\" added", std::nullopt, monster, "", "", true}},
+        {"line added (75 bytes)",
+         {"wall.dat", 25, "added \"-" + std::string(60, 'w') + "\"", std::nullopt, line, "", "",
+          true}},
+        {"line replaced",
+         {"wall.dat", 5,
+          "replaced \"> " + std::string(60, 'o') + "\" with \"> " + std::string(60, 'n') + "\"",
+          line, line, "", "", true}},
+        {"IGM or dungeon entry added",
+         {"igmdata.dat", 3, "added \"GAME0001.EXE\"", std::nullopt, entry, "", "", true}},
+        {"moves per day (sysop.dat)",
+         {"sysop.dat", 0, "moves per day: 25 -> 30", " 25 \r\n", " 30 \r\n", "", "", true}},
+        {"filter pass (+ a copy of the file)",
+         {"wall.dat",
+          0,
+          "filter: 12 lines masked",
+          {},
+          {},
+          "changes.d/filter-20270104-153300",
+          "75000:0123456789abcdef",
+          true}},
+        {"mail pack (+ the old file, linked)",
+         {"mail.dat",
+          0,
+          "pack: 3 of 40 messages dropped",
+          {},
+          {},
+          "changes.d/pack-20270104-153300",
+          "18500:0123456789abcdef",
+          true}},
+        {"list deleted (+ the file, linked)",
+         {"igmdata.dat", 0, "deleted", {}, {}, "changes.d/delete-20270104-153300", "", true}},
+        {"game reset (+ the files, linked)",
+         {"-",
+          0,
+          "game reset: mail.dat fcall.dat player.dat realm.dat wall.dat",
+          {},
+          {},
+          "changes.d/reset-20270104-153300",
+          "",
+          true}},
+    };
+    std::printf("\nchanges.log per change (time with offset, user \"sysop\"):\n");
+    for (const Kind& k : kinds) {
+        const std::string text =
+            records::journal_line({"2027-01-04T15:30:02+01:00", "sysop", "caretaker", k.change});
+        std::printf("  %-36s %4zu bytes\n", k.what, text.size() + 1);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +145,15 @@ int main(int argc, char** argv) {
                file.file().unlock();
            }));
     report("append, locked, flushed (append)", time_each([&](int) { file.append(record); }));
+    const std::string before(size, 'b');
+    report("edit, flushed, journaled", time_each([&](int i) {
+               file.write(i % 1000 + 1, record);
+               records::Change change{
+                   "player.dat", i % 1000 + 1, "\"TILLY FERNWEATHER\" Gold on hand: 250 -> 9000",
+                   before,       record,       "",
+                   "",           true};
+               records::append_journal("caretaker", change);
+           }));
     file.close();
 
     for (long count : {1000L, 100000L}) {
@@ -98,6 +175,7 @@ int main(int argc, char** argv) {
                }));
         held_file.close();
     }
+    journal_sizes();
     if (argc > 1) fs::remove_all(dir);
     return 0;
 }

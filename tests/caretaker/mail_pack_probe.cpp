@@ -3,6 +3,7 @@
 // program reports it.
 #include <iostream>
 
+#include "caretaker/journal/journal.h"
 #include "caretaker/messages/mail_editor.h"
 #include "kit/console.h"
 
@@ -16,6 +17,13 @@ int main() {
     for (kit::KeySource* source : sources) source->present_if_due();
     sources[1]->next_key();
     kit::set_key_source(&keys);
+    // The user database and the time zone are read once a run, ahead of the work counted.
+    (void)records::real_user_name();
+    (void)records::local_time_now();
+    // A journal that cannot be written does not stop the pack; the probe says so on stderr.
+    caretaker::journal_failure_hook = [](const files::FileError& e) {
+        std::cerr << "mail_pack_probe: changes are not being recorded: " << e.what() << '\n';
+    };
     try {
         caretaker::messages::mail_editor();
     } catch (const kit::ScriptEnd&) {

@@ -37,7 +37,9 @@ class SysopVariables : public testing::Test {
     std::map<std::string, std::string> files() const {
         std::map<std::string, std::string> found;
         for (const auto& e : fs::directory_iterator(dir.path()))
-            if (e.path().extension() != ".ans" && e.path().extension() != ".map")  // installed
+            // The installed files and the change journal are not the game's files.
+            if (e.path().extension() != ".ans" && e.path().extension() != ".map" &&
+                e.path().filename() != "changes.log" && e.path().filename() != "changes.d")
                 found[e.path().filename().string()] = testutil::read_file(e.path());
         return found;
     }

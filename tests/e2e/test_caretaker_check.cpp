@@ -122,6 +122,13 @@ TEST(CaretakerCheck, EachDamageGivesItsLine) {
         return [=](const fs::path& dir) { testutil::write_file(dir / name, text); };
     };
     const std::string anna = character("ANNA").b, bert = character("BERT").b;
+    // Journal lines: the moves per day (" 20 \r\n" to " 25 \r\n" in base64) and a reset.
+    const std::string moves =
+        "2027-01-04T15:33:00+01:00 cosysop caretaker sysop.dat - moves per day: 20 -> 25 "
+        "#IDIwIA0K IDI1IA0K\n";
+    const std::string reset =
+        "2027-01-04T15:34:00+01:00 sysop caretaker - - game reset: mail.dat player.dat "
+        "#changes.d/reset-20270104-153400 -\n";
     struct Case {
         const char* what;
         Damage damage;
@@ -145,6 +152,16 @@ TEST(CaretakerCheck, EachDamageGivesItsLine) {
          put("sysbunch.dat", character("CORA").int32(97, 0).b), ""},
         {"a negative armour", put("sysbunch.dat", character("CORA").int32(97, -1).b),
          "sysbunch.dat: record 1: the armour -1 is not in its table\n"},
+        {"a sound journal", put("changes.log", moves + reset), ""},
+        {"a journal line that cannot be read",
+         put("changes.log", moves +
+                                "2027-01-04T15:35:00+01:00 sysop caretaker player.dat 4 "
+                                "\"X\" Gold on hand: 1 -> 2 #not-base64! AAAA\n" +
+                                reset),
+         "changes.log: line 2 cannot be read\n"},
+        {"a journal line torn at its end",
+         put("changes.log", moves + reset + "2027-01-04T15:36:00+01:00 sysop caretak"),
+         "changes.log: line 3 cannot be read\n"},
         {"an attack spell past its table", put("sysbunch.dat", character("CORA").int32(137, 7).b),
          "sysbunch.dat: record 1: the attack spell 7 is not in its table\n"},
         {"a defense spell past its table", put("sysbunch.dat", character("CORA").int32(141, 4).b),

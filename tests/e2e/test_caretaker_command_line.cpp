@@ -20,6 +20,7 @@ const char caretaker_help[] =
     "\n"
     "      --check          look the game files over for damage, changing nothing\n"
     "      --init-game-dir  copy the installation files this directory lacks\n"
+    "      --undo [N]       take back the latest N changes of changes.log (1)\n"
     "  -h, --help           display this help and exit\n"
     "  -V, --version        output version information and exit\n"
     "\n"
@@ -117,6 +118,56 @@ TEST(CaretakerCommandLine, ControlBytesInNamesAreEscaped) {
     EXPECT_EQ(r.out, "copied a\\033[2j.ans\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(testutil::read_file(game / "a\x1b[2j.ans"), "picture");
+}
+
+// --undo [N]: the latest N changes of changes.log taken back, one line printed for each, and
+// the undo journaled in its turn; a wrong N is a usage error, an empty journal an error.
+TEST(CaretakerCommandLine, UndoTakesBackTheLatestChanges) {
+    testutil::TempDir dir;
+    auto undo = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {ORVANE_BIN_DIR "/caretaker", "--undo"});
+        return testutil::run_program(args, dir.path());
+    };
+    for (const char* wrong : {"0", "x", "1x", "9999999999"}) {
+        const testutil::RunResult r = undo({wrong});
+        EXPECT_EQ(r.status, 2) << wrong;
+        EXPECT_EQ(r.err, std::string("caretaker: invalid number of changes: '") + wrong +
+                             "'\nTry 'caretaker --help' for more information.\n")
+            << wrong;
+    }
+    EXPECT_EQ(undo({"1", "2"}).status, 2);
+    EXPECT_EQ(testutil::run_program({ORVANE_BIN_DIR "/caretaker", "--undo", "--check"}, dir.path())
+                  .status,
+              2);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+
+    testutil::RunResult r = undo({});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "caretaker: cannot undo: no change is recorded\n");
+
+    // The moves per day, " 20 \r\n" to " 25 \r\n" (base64 IDIwIA0K, IDI1IA0K).
+    testutil::write_file(dir / "sysop.dat", " 25 \r\n");
+    testutil::write_file(dir / "changes.log",
+                         "2027-01-04T15:33:00+01:00 cosysop caretaker sysop.dat - moves per day: "
+                         "20 -> 25 #IDIwIA0K IDI1IA0K\n");
+    r = undo({});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "undone: sysop.dat - moves per day: 20 -> 25\n");
+    EXPECT_EQ(testutil::read_file(dir / "sysop.dat"), " 20 \r\n");
+    // The undo, undone.
+    r = undo({"1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "undone: sysop.dat - undone: moves per day: 20 -> 25\n");
+    EXPECT_EQ(testutil::read_file(dir / "sysop.dat"), " 25 \r\n");
+    // Changed since by hand: refused, the file left alone.
+    testutil::write_file(dir / "sysop.dat", " 30 \r\n");
+    r = undo({"3"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "caretaker: cannot undo: sysop.dat - undone: undone: moves per day: 20 -> 25 has "
+              "changed since\n");
+    EXPECT_EQ(testutil::read_file(dir / "sysop.dat"), " 30 \r\n");
 }
 
 }  // namespace

@@ -207,6 +207,7 @@ inline std::string reason(const char* mode) {
 // was never reached.
 inline bool inject_once(const RewriteCase& c, const std::string& call, int k,
                         const std::string& mode) {
+    const std::string journal = "changes.log";
     SCOPED_TRACE(call + " #" + std::to_string(k) + " " + mode);
     testutil::TempDir dir, logs;
     c.setup(dir.path());
@@ -237,9 +238,23 @@ inline bool inject_once(const RewriteCase& c, const std::string& call, int k,
 
     auto files = snapshot(dir.path());
     for (const auto& [name, bytes] : files)
-        EXPECT_TRUE(name == c.file || name == c.scratch || c.others.count(name)) << name;
+        EXPECT_TRUE(name == c.file || name == c.scratch || c.others.count(name) ||
+                    name == journal || name == "changes.d")
+            << name;
     EXPECT_TRUE(files.count(c.file)) << "the file is gone";
     const std::string now = files[c.file];
+    // The change journal, where the program keeps one: whole lines only, and a line only
+    // for a change that was made.
+    if (files.count(journal)) {
+        const std::string& lines = files[journal];
+        EXPECT_TRUE(lines.empty() || lines.back() == '\n') << "a torn journal line: " << lines;
+        if (!lines.empty()) {
+            EXPECT_EQ(now, c.new_bytes) << "journaled before the change was made";
+        }
+    }
+    // A fault in the journal (or in keeping the old file) leaves the change made, and says so.
+    const bool journal_fault = r.status == 0 && injected &&
+                               r.err.find("changes are not being recorded: ") != std::string::npos;
     EXPECT_TRUE(now == c.old_bytes || now == c.new_bytes) << "neither the old nor the new file";
     if (!renamed && !maybe_renamed) {
         EXPECT_EQ(now, c.old_bytes) << "replaced before the rename";
@@ -265,7 +280,7 @@ inline bool inject_once(const RewriteCase& c, const std::string& call, int k,
     if (r.status == 0) {
         // Only a failed stat (the name is then looked up by listing) or the close of a
         // directory listing may be shrugged off; the result must then be whole.
-        EXPECT_TRUE(!injected || call == "close" || call == "newfstatat")
+        EXPECT_TRUE(!injected || call == "close" || call == "newfstatat" || journal_fault)
             << "failure of " << call << " not reported";
         EXPECT_EQ(now, c.new_bytes);
     } else {

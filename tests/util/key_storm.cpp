@@ -65,6 +65,8 @@ std::map<std::string, std::size_t> game_files() {
         {"menu1.ans", 0},     {"banner.ans", 0},     {"ca.ans", 0}};
     for (int d = 1; d <= 31; ++d) files[(d < 10 ? "0" : "") + std::to_string(d) + ".dat"] = 75;
     for (int m = 1; m <= 7; ++m) files["d0" + std::to_string(m) + ".map"] = 0;
+    files["changes.log"] = 0;  // the change journal and the files it keeps
+    files["changes.d"] = 0;
     return files;
 }
 
@@ -121,6 +123,10 @@ StormResult run_key_storm(const KeyStorm& storm) {
                 fault("left a file of its own: " + name);
             } else if (known->second && fs::file_size(entry.path()) % known->second != 0) {
                 fault(name + " is not a whole number of records");
+            } else if (lower == "changes.log") {
+                const std::string journal = read_file(entry.path());
+                if (!journal.empty() && journal.back() != '\n')
+                    fault("changes.log ends in a torn line");
             }
         }
     }
