@@ -40,24 +40,62 @@ int open_path(int dir, const char* part) {
         [&] { return system_calls.open(dir, part, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0); });
 }
 
+// The end of the walk at `part` of the directory reached: what is there, or nothing.
+void end_at(Resolved& r, const std::string& part, const struct stat* there) {
+    r.base = part;
+    r.found = there != nullptr;
+    if (there) r.status = *there;
+}
+
+// The walk goes on in the directory `fd` (O_PATH), whose path for messages is `path`.
+void move_to(Resolved& r, int fd, std::string path, const std::string& shown) {
+    r.held = File::adopt(fd, shown, O_RDONLY);
+    r.dir_path = std::move(path);
+}
+
+void move_to_root(Resolved& r, const std::string& shown) {
+    const int fd = open_path(AT_FDCWD, "/");
+    if (fd < 0) throw FileError(shown, errno);
+    move_to(r, fd, "/", shown);
+}
+
+// What the link open at `fd` names, read through that descriptor; the descriptor is closed.
+std::string read_link(int fd, const std::string& shown) {
+    char target[PATH_MAX];
+    const ssize_t n = readlinkat(fd, "", target, sizeof target);
+    const int error = errno;
+    system_calls.close(fd);
+    if (n < 0) throw FileError(shown, error);
+    if (static_cast<std::size_t>(n) >= sizeof target) throw FileError(shown, ENAMETOOLONG);
+    if (n == 0) throw FileError(shown, ENOENT);
+    return std::string(target, static_cast<std::size_t>(n));
+}
+
+// The rule: every link on the way owned by root, by us, or by the owner of the file reached
+// (of the directory it would be made in, when it is missing).
+void judge_links(const Resolved& r, const std::vector<uid_t>& link_owners,
+                 const std::string& shown) {
+    uid_t reached_owner = r.status.st_uid;
+    if (!r.found) {
+        struct stat dir;
+        if (fstatat(r.dir(), "", &dir, AT_EMPTY_PATH) != 0) throw FileError(shown, errno);
+        reached_owner = dir.st_uid;
+    }
+    const uid_t me = geteuid();
+    for (uid_t owner : link_owners)
+        if (owner != 0 && owner != me && owner != reached_owner)
+            throw FileError(shown, "refused: a link owned by another user");
+}
+
 }  // namespace
 
 Resolved resolve(int start, const std::string& name, const std::string& shown) {
     Resolved r;
     r.start = start;
     r.dir_path = ".";
-    const auto move_to = [&](int fd, std::string path) {
-        r.held = File::adopt(fd, shown, O_RDONLY);
-        r.dir_path = std::move(path);
-    };
-    const auto to_root = [&] {
-        const int fd = open_path(AT_FDCWD, "/");
-        if (fd < 0) throw FileError(shown, errno);
-        move_to(fd, "/");
-    };
     std::deque<std::string> rest;
     push_front_parts(rest, name);
-    if (!name.empty() && name[0] == '/') to_root();
+    if (!name.empty() && name[0] == '/') move_to_root(r, shown);
     if (rest.empty()) rest.push_back(".");
     std::vector<uid_t> link_owners;
     r.base = ".";
@@ -66,27 +104,22 @@ Resolved resolve(int start, const std::string& name, const std::string& shown) {
         rest.pop_front();
         const bool last = rest.empty();
         struct stat st;
-        int fd = -1;
         if (last) {
             // The last part is only looked at: the open that follows takes it.
             if (fstatat(r.dir(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno != ENOENT) throw FileError(shown, errno);
-                r.base = part;
-                r.found = false;
+                end_at(r, part, nullptr);
                 break;
             }
             if (!S_ISLNK(st.st_mode)) {
-                r.base = part;
-                r.found = true;
-                r.status = st;
+                end_at(r, part, &st);
                 break;
             }
         }
-        fd = open_path(r.dir(), part.c_str());
+        const int fd = open_path(r.dir(), part.c_str());
         if (fd < 0) {
             if (last && errno == ENOENT) {  // removed since the look
-                r.base = part;
-                r.found = false;
+                end_at(r, part, nullptr);
                 break;
             }
             throw FileError(shown, errno);
@@ -97,7 +130,7 @@ Resolved resolve(int start, const std::string& name, const std::string& shown) {
             throw FileError(shown, error);
         }
         if (S_ISDIR(st.st_mode) && !last) {
-            move_to(fd, joined(r.dir_path, part));
+            move_to(r, fd, joined(r.dir_path, part), shown);
             continue;
         }
         if (!S_ISLNK(st.st_mode)) {
@@ -110,34 +143,17 @@ Resolved resolve(int start, const std::string& name, const std::string& shown) {
         // A link: its owner from its own descriptor, what it names read through that same
         // descriptor, and the walk goes on from the directory that holds it.
         link_owners.push_back(st.st_uid);
-        char target[PATH_MAX];
-        const ssize_t n = readlinkat(fd, "", target, sizeof target);
-        const int error = errno;
-        system_calls.close(fd);
-        if (n < 0) throw FileError(shown, error);
+        const std::string to = read_link(fd, shown);
         if (link_owners.size() > most_links) throw FileError(shown, ELOOP);
-        if (static_cast<std::size_t>(n) >= sizeof target) throw FileError(shown, ENAMETOOLONG);
-        if (n == 0) throw FileError(shown, ENOENT);
         if (last) r.linked_end = true;
-        const std::string to(target, static_cast<std::size_t>(n));
         push_front_parts(rest, to);
-        if (to[0] == '/') to_root();
+        if (to[0] == '/') move_to_root(r, shown);
         if (rest.empty()) {
             // A link to a directory itself ("/", "."): the file reached is that directory.
             rest.push_back(".");
         }
     }
-    if (link_owners.empty() || (!r.found && r.linked_end)) return r;
-    uid_t reached_owner = r.status.st_uid;
-    if (!r.found) {
-        struct stat dir;
-        if (fstatat(r.dir(), "", &dir, AT_EMPTY_PATH) != 0) throw FileError(shown, errno);
-        reached_owner = dir.st_uid;
-    }
-    const uid_t me = geteuid();
-    for (uid_t owner : link_owners)
-        if (owner != 0 && owner != me && owner != reached_owner)
-            throw FileError(shown, "refused: a link owned by another user");
+    if (!link_owners.empty() && (r.found || !r.linked_end)) judge_links(r, link_owners, shown);
     return r;
 }
 
