@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,6 +26,7 @@
 #include "caretaker/shell/module_setup.h"
 #include "caretaker/shell/sysop_variables.h"
 #include "files/file_error.h"
+#include "files/testing/seams.h"
 #include "records/character_file.h"
 #include "records/date.h"
 #include "util/mail_records.h"
@@ -515,6 +517,105 @@ TEST_F(ChangeJournal, LinesStandInTheOrderTheChangesWereMade) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[1].find(" player.dat 1 \"BOB\" removed #"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find(" wall.dat 2 added \"x\" #"), std::string::npos) << lines[2];
+}
+
+// Another program appends to the game file without a lock (as the door game does) the moment
+// the pass lets its lock go: the fingerprint journaled is of what the pass left, so that the
+// appended record counts as a change since and the undo, which would drop it, is refused.
+namespace after_pass {
+
+const char* file = nullptr;
+bool after_rename = false;  // arm at the rename over `file`, else at a flush of `file`
+bool armed = false;
+std::string appended;
+
+bool names_file(int fd) {
+    char link[PATH_MAX];
+    const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link);
+    const std::string path(link, n > 0 ? static_cast<std::size_t>(n) : 0);
+    return path == (fs::current_path() / file).string();
+}
+
+void append_from_another_process() {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = open(file, O_WRONLY | O_APPEND);
+        _exit(fd >= 0 && write(fd, appended.data(), appended.size()) ==
+                             static_cast<ssize_t>(appended.size())
+                  ? 0
+                  : 1);
+    }
+    int status = 1;
+    if (child < 0 || waitpid(child, &status, 0) != child || status != 0) std::abort();
+}
+
+int rename(int dir, const char* from, const char* to) {
+    const int rc = files::real_system_calls.rename(dir, from, to);
+    if (rc == 0 && after_rename && std::string(to) == file) armed = true;
+    return rc;
+}
+int fsync(int fd) {
+    if (!after_rename && names_file(fd)) armed = true;
+    return files::real_system_calls.fsync(fd);
+}
+int fdatasync(int fd) {
+    if (!after_rename && names_file(fd)) armed = true;
+    return files::real_system_calls.fdatasync(fd);
+}
+// The first close once armed is the pass's own file: its lock goes with it.
+int close(int fd) {
+    const int rc = files::real_system_calls.close(fd);
+    if (armed) {
+        armed = false;
+        append_from_another_process();
+    }
+    return rc;
+}
+
+}  // namespace after_pass
+
+TEST_F(ChangeJournal, AnUndoOfAPassKeepsWhatWasAppendedJustAfterIt) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string records;
+        std::function<void()> screen;
+        std::string keys;
+        bool after_rename;
+        std::string appended;
+    };
+    const std::vector<Case> cases = {
+        {"the mail pack", "mail.dat",
+         testutil::mail_record("ANN", "BOB", 'a') + testutil::mail_record("", "CY", 'b'),
+         caretaker::messages::mail_editor, "P ", true, testutil::mail_record("ED", "FAY", 'e')},
+        {"the filter pass", "wall.dat", line("-clean") + line("-what a load of shit"),
+         caretaker::messages::wall_editor, "F ", false, line("-appended after the pass")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "changes.log");
+        fs::remove_all(dir / "changes.d");
+        testutil::write_file(dir / c.file, c.records);
+        after_pass::file = c.file;
+        after_pass::after_rename = c.after_rename;
+        after_pass::armed = false;
+        after_pass::appended = c.appended;
+        const files::SystemCalls saved = files::system_calls;
+        files::system_calls.rename = after_pass::rename;
+        files::system_calls.fsync = after_pass::fsync;
+        files::system_calls.fdatasync = after_pass::fdatasync;
+        files::system_calls.close = after_pass::close;
+        testutil::run_screen(c.screen, c.keys);
+        files::system_calls = saved;
+        const std::string now = testutil::read_file(dir / c.file);
+        ASSERT_TRUE(now.ends_with(c.appended)) << "nothing was appended after the pass";
+
+        std::vector<std::string> printed, reported;
+        EXPECT_EQ(undo(1, printed, reported), 1);
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_TRUE(reported[0].ends_with("has changed since")) << reported[0];
+        EXPECT_EQ(testutil::read_file(dir / c.file), now);
+    }
 }
 
 }  // namespace
