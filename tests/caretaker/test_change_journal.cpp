@@ -493,30 +493,58 @@ TEST_F(ChangeJournal, AnUnwritableJournalLeavesTheChangeAndIsToldOnRow23) {
 }
 
 // The journal's turn is held from before a change until its line: another process's line,
-// appended meanwhile, waits for it and stands after it.
+// appended meanwhile, waits for it and stands after it, the first line of a new journal too. A
+// turn that ends without a line leaves no journal it made, and the line waiting goes to the
+// journal at the name, not to the one deleted.
 TEST_F(ChangeJournal, LinesStandInTheOrderTheChangesWereMade) {
-    const std::string first = "2027-01-04T15:30:02+01:00 sysop caretaker - - game reset:\n";
-    testutil::write_file(dir / "changes.log", first);
-    std::optional<caretaker::JournalTurn> turn(std::in_place);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Another program: none of this one's open files (the turn's among them).
-        for (int fd = 3; fd < 1024; ++fd) close(fd);
-        records::Change other{"wall.dat", 2, "added \"x\"", std::nullopt, line("x"), "", "", true};
-        records::append_journal("caretaker", other);
-        _exit(0);
+    const std::string first = "2027-01-04T15:30:02+01:00 sysop caretaker - - game reset:";
+    const struct {
+        const char* name;
+        bool journal_there;
+        bool our_line;
+    } cases[] = {
+        {"a journal there", true, true},
+        {"no journal yet", false, true},
+        {"no journal yet, the turn ends without a line", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "changes.log");
+        if (c.journal_there) testutil::write_file(dir / "changes.log", first + "\n");
+        std::optional<caretaker::JournalTurn> turn(std::in_place);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Another program: none of this one's open files (the turn's among them).
+            for (int fd = 3; fd < 1024; ++fd) close(fd);
+            records::Change other{"wall.dat", 2,  "added \"x\"", std::nullopt, line("x"),
+                                  "",         "", true};
+            records::append_journal("caretaker", other);
+            _exit(0);
+        }
+        const bool waits = testutil::someone_waits_for_lock(dir / "changes.log", 10);
+        if (c.our_line)
+            caretaker::record_change("player.dat", 1, "\"BOB\" removed", character("BOB", 1), "");
+        turn.reset();
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(waits) << "the other line did not wait for the turn";
+        std::vector<std::string> expected;
+        if (c.journal_there) expected.push_back(first);
+        if (c.our_line) expected.push_back(" player.dat 1 \"BOB\" removed #");
+        expected.push_back(" wall.dat 2 added \"x\" #");
+        const std::vector<std::string> lines = journal();
+        ASSERT_EQ(lines.size(), expected.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_NE(lines[i].find(expected[i]), std::string::npos) << lines[i];
     }
-    ASSERT_TRUE(testutil::someone_waits_for_lock(dir / "changes.log", 10));
-    caretaker::record_change("player.dat", 1, "\"BOB\" removed", character("BOB", 1), "");
-    turn.reset();
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_EQ(status, 0);
-    const std::vector<std::string> lines = journal();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_NE(lines[1].find(" player.dat 1 \"BOB\" removed #"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find(" wall.dat 2 added \"x\" #"), std::string::npos) << lines[2];
+}
+
+// A turn that ends without a change leaves no journal behind.
+TEST_F(ChangeJournal, ATurnWithoutAChangeMakesNoJournal) {
+    { const caretaker::JournalTurn turn; }
+    EXPECT_FALSE(fs::exists(dir / "changes.log"));
 }
 
 // Another program appends to the game file without a lock (as the door game does) the moment
