@@ -646,4 +646,98 @@ TEST_F(ChangeJournal, AnUndoOfAPassKeepsWhatWasAppendedJustAfterIt) {
     }
 }
 
+// A second process changes the record (or appends to the file) in the moment between the
+// undo's look at it and the write that would put it back: the write's own check, under the
+// file's lock, refuses the undo and the second process's change stands.
+namespace during_undo {
+
+const char* file = nullptr;
+int at_lock = 0;  // the write lock on `file`, counted from 1, before which the other writes
+int locks = 0;
+std::int64_t offset = -1;  // where the other process writes; -1: appended
+std::string bytes;
+
+int lock(int fd, int cmd, struct flock* l) {
+    if ((cmd == F_OFD_SETLKW || cmd == F_OFD_SETLK || cmd == F_SETLKW || cmd == F_SETLK) &&
+        l->l_type == F_WRLCK && after_pass::names_file(fd) && ++locks == at_lock) {
+        const pid_t child = fork();
+        if (child == 0) {
+            // Its own open file description, its own lock, as another program's.
+            const int other = open(file, O_RDWR);
+            struct flock mine {};
+            mine.l_type = F_WRLCK;
+            mine.l_whence = SEEK_SET;
+            const off_t at = offset >= 0 ? offset : lseek(other, 0, SEEK_END);
+            _exit(other >= 0 && fcntl(other, F_OFD_SETLKW, &mine) == 0 &&
+                          pwrite(other, bytes.data(), bytes.size(), at) ==
+                              static_cast<ssize_t>(bytes.size()) &&
+                          fdatasync(other) == 0
+                      ? 0
+                      : 1);
+        }
+        int status = 1;
+        if (child < 0 || waitpid(child, &status, 0) != child || status != 0) std::abort();
+    }
+    return files::real_system_calls.lock(fd, cmd, l);
+}
+
+}  // namespace during_undo
+
+TEST_F(ChangeJournal, AnUndoIsRefusedWhenAnotherProcessChangesTheRecordMeanwhile) {
+    const std::string bob = character("BOB", 1);
+    const std::string mail =
+        testutil::mail_record("ANN", "BOB", 'a') + testutil::mail_record("", "CY", 'b');
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string contents;
+        std::function<void()> screen;
+        std::string keys;
+        int at_lock;
+        std::int64_t offset;
+        std::string bytes;
+        std::string refused;
+    };
+    const std::vector<Case> cases = {
+        // The undo holds the record (its first lock), then writes it back (its second).
+        {"a record edited", "player.dat", bob, caretaker::player_editor, "\r22222\r9000\r", 2, 69,
+         testutil::le32(5), "cannot undo: player.dat 1 \"BOB\" has changed since"},
+        {"the mail pack", "mail.dat", mail, caretaker::messages::mail_editor, "P ", 1, -1,
+         testutil::mail_record("ED", "FAY", 'e'),
+         "cannot undo: mail.dat - pack: 1 of 2 messages dropped has changed since"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "changes.log");
+        fs::remove_all(dir / "changes.d");
+        testutil::write_file(dir / c.file, c.contents);
+        testutil::run_screen(c.screen, c.keys);
+        ASSERT_EQ(journal().size(), 1u);
+        const std::string changed = testutil::read_file(dir / c.file);
+        ASSERT_NE(changed, c.contents);
+
+        after_pass::file = during_undo::file = c.file;
+        during_undo::at_lock = c.at_lock;
+        during_undo::locks = 0;
+        during_undo::offset = c.offset;
+        during_undo::bytes = c.bytes;
+        const files::SystemCalls saved = files::system_calls;
+        files::system_calls.lock = during_undo::lock;
+        std::vector<std::string> printed, reported;
+        const int status = undo(1, printed, reported);
+        files::system_calls = saved;
+        ASSERT_GE(during_undo::locks, c.at_lock) << "the other process never wrote";
+
+        std::string other = changed;
+        if (c.offset < 0)
+            other += c.bytes;
+        else
+            other.replace(static_cast<std::size_t>(c.offset), c.bytes.size(), c.bytes);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(reported, std::vector<std::string>{c.refused});
+        EXPECT_EQ(testutil::read_file(dir / c.file), other);
+        EXPECT_EQ(journal().size(), 1u) << "an undo journaled that was not made";
+    }
+}
+
 }  // namespace
