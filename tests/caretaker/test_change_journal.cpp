@@ -740,4 +740,110 @@ TEST_F(ChangeJournal, AnUndoIsRefusedWhenAnotherProcessChangesTheRecordMeanwhile
     }
 }
 
+// Another caretaker journals a change of its own the moment an editor's change is on disk: its
+// line waits for the editor's, which holds the journal from before its change, so that the
+// lines stand in the order the changes became durable.
+namespace after_change {
+
+const char* file = nullptr;
+pid_t other = 0;
+bool waited = false;
+
+// Another program's line for a change of its own, as it would append it.
+void journal_from_another_process() {
+    other = fork();
+    if (other == 0) {
+        for (int fd = 3; fd < 1024; ++fd) close(fd);
+        records::Change c{"wall.dat", 9, "added \"x\"", std::nullopt, line("x"), "", "", true};
+        records::append_journal("caretaker", c);
+        _exit(0);
+    }
+    // Until it waits for the journal's lock, or has written its line without waiting.
+    for (int i = 0; i < 500; ++i) {
+        if (testutil::someone_waits_for_lock("changes.log", 0.02)) {
+            waited = true;
+            return;
+        }
+        int status = 0;
+        if (waitpid(other, &status, WNOHANG) == other) {
+            other = 0;
+            return;
+        }
+    }
+}
+
+void on_change() {
+    if (file == nullptr || other != 0 || waited) return;
+    journal_from_another_process();
+}
+
+int fsync(int fd) {
+    const int rc = files::real_system_calls.fsync(fd);
+    if (file && after_pass::names_file(fd)) on_change();
+    return rc;
+}
+int fdatasync(int fd) {
+    const int rc = files::real_system_calls.fdatasync(fd);
+    if (file && after_pass::names_file(fd)) on_change();
+    return rc;
+}
+int rename(int dir, const char* from, const char* to) {
+    const int rc = files::real_system_calls.rename(dir, from, to);
+    if (rc == 0 && file && std::string(to) == file) on_change();
+    return rc;
+}
+
+}  // namespace after_change
+
+TEST_F(ChangeJournal, AnEditorsLineStandsBeforeALineOfAChangeMadeAfterIt) {
+    const std::string bob = character("BOB", 1), ann = character("ANN", 2);
+    const std::string twin = monster("Twin", 1);
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string contents;
+        std::function<void()> screen;
+        std::string keys;
+        std::string what;
+    };
+    const std::vector<Case> cases = {
+        {"a number edited", "player.dat", bob, caretaker::player_editor, "\r22222\r9000\r",
+         " player.dat 1 \"BOB\" Gold on hand: 100 -> 9000 #"},
+        {"a character removed", "player.dat", bob + ann, caretaker::player_editor, "dy",
+         " player.dat 1 \"BOB\" removed #"},
+        {"a line added", "wall.dat", line("-first"), caretaker::messages::wall_editor,
+         "Aa line of twenty and more\r", " wall.dat 2 added \"a line of twenty and more\" #"},
+        {"a line replaced", "wall.dat", line("-old wall line"), caretaker::messages::wall_editor,
+         "Ea replacement of twenty\r",
+         " wall.dat 1 replaced \"-old wall line\" with \"-a replacement of twenty\" #"},
+        {"a monster's level", "monster.dat", twin, caretaker::ruling_monster_editor, "\r\r2\r",
+         " monster.dat 1 \"Twin\" Level: 8 -> 9 #"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "changes.log");
+        testutil::write_file(dir / c.file, c.contents);
+        after_pass::file = after_change::file = c.file;
+        after_change::other = 0;
+        after_change::waited = false;
+        const files::SystemCalls saved = files::system_calls;
+        files::system_calls.fsync = after_change::fsync;
+        files::system_calls.fdatasync = after_change::fdatasync;
+        files::system_calls.rename = after_change::rename;
+        testutil::run_screen(c.screen, c.keys);
+        files::system_calls = saved;
+        after_change::file = nullptr;
+        if (after_change::other > 0) {
+            int status = 0;
+            ASSERT_EQ(waitpid(after_change::other, &status, 0), after_change::other);
+            EXPECT_EQ(status, 0);
+        }
+        EXPECT_TRUE(after_change::waited) << "the other line did not wait for the editor's";
+        const std::vector<std::string> lines = journal();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_NE(lines[0].find(c.what), std::string::npos) << lines[0];
+        EXPECT_NE(lines[1].find(" wall.dat 9 added \"x\" #"), std::string::npos) << lines[1];
+    }
+}
+
 }  // namespace
