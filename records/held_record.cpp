@@ -73,7 +73,7 @@ bool remove_held(const std::string& name, const std::string& scratch_name, std::
             at = position;
             return false;
         },
-        [&] { return removed && twins == held.twins; });
+        [&](files::File&) { return removed && twins == held.twins; });
     if (kept && removed_at) *removed_at = at;
     return kept.has_value();
 }

@@ -12,6 +12,7 @@
 #include "files/file.h"
 #include "files/file_names.h"
 #include "files/printable.h"
+#include "files/testing/seams.h"
 
 namespace records {
 
@@ -194,19 +195,60 @@ std::optional<JournalLine> read_journal_line(std::string_view text) {
     return line;
 }
 
-JournalLock::JournalLock()
-    : JournalLock(
-          files::File::open(files::resolve_name(journal_name), O_WRONLY | O_APPEND | O_CREAT)) {}
+namespace {
 
-JournalLock::JournalLock(files::File file) : file_(std::move(file)) {
-    file_.lock();
+// The journal opened, made when missing with `create`, and locked: a journal deleted or
+// rotated (or one made and given up by another run) while we waited for the lock is let go
+// and the name opened afresh, so that a line goes to the journal at the name. `created` tells
+// whether this open made it.
+std::optional<files::File> open_locked(bool create, bool& created) {
+    const std::string name = files::resolve_name(journal_name);
+    for (;;) {
+        created = false;
+        std::optional<files::File> file = files::File::open_if_there(name, O_WRONLY | O_APPEND);
+        if (!file && create) {
+            try {
+                file = files::File::open(name, O_WRONLY | O_APPEND | O_CREAT | O_EXCL);
+                created = true;
+            } catch (const files::FileError& e) {
+                if (e.error() != EEXIST) throw;
+                continue;  // made meanwhile by another run: opened as it is
+            }
+        }
+        if (!file) return std::nullopt;
+        file->lock();
+        if (file->is_at(name)) return file;
+    }
 }
 
+}  // namespace
+
+JournalLock::JournalLock() {
+    std::optional<files::File> file = open_locked(true, created_);
+    file_ = std::move(*file);
+}
+
+JournalLock::JournalLock(files::File file) : file_(std::move(file)) {}
+
 std::optional<JournalLock> JournalLock::existing() {
-    std::optional<files::File> file =
-        files::File::open_if_there(files::resolve_name(journal_name), O_WRONLY | O_APPEND);
+    bool created = false;
+    std::optional<files::File> file = open_locked(false, created);
     if (!file) return std::nullopt;
     return JournalLock(std::move(*file));
+}
+
+void JournalLock::give_up() noexcept {
+    // A journal this lock made, still empty, goes again: a turn without a change leaves no
+    // file. Only our runs write the journal, and only under its lock, so empty it is unused;
+    // a run waiting for it finds the name gone and opens afresh.
+    try {
+        const std::string name = files::resolve_name(journal_name);
+        if (created_ && file_.is_open() && file_.size() == 0 && file_.is_at(name))
+            (void)files::system_calls.unlink(AT_FDCWD, name.c_str());
+    } catch (const files::FileError&) {
+        // Left as it is: an empty journal is a journal without lines.
+    }
+    file_ = files::File();
 }
 
 void JournalLock::append(const std::string& program, const Change& change) {

@@ -57,13 +57,17 @@ std::string journal_line(const JournalLine& line);
 std::optional<JournalLine> read_journal_line(std::string_view text);
 
 // changes.log (created when missing) open and locked: taken before a change is written and held
-// until its line is appended, the lines stand in the order the changes were made. Throws
+// until its line is appended, the lines stand in the order the changes were made. The lock is
+// on the journal at the name: one deleted or rotated while we waited is opened afresh. Throws
 // files::FileError.
 class JournalLock {
   public:
     JournalLock();
     // The journal when there is one, open and locked; none is made.
     static std::optional<JournalLock> existing();
+    // Lets the lock go without a line; a journal this lock made is deleted again when it is
+    // still empty.
+    void give_up() noexcept;
     // Appends the line of `change` by `program`, now, in one write, flushed to disk; a line
     // that could not be written whole is cut away again. Throws files::FileError.
     void append(const std::string& program, const Change& change);
@@ -71,6 +75,7 @@ class JournalLock {
   private:
     explicit JournalLock(files::File file);
     files::File file_;
+    bool created_ = false;
 };
 
 // The same, the lock taken for the one line.

@@ -236,7 +236,8 @@ struct CalledOff {};
 
 std::optional<long> rewrite_records_if(
     const std::string& name, const std::string& scratch_name, std::size_t record_size,
-    const std::function<bool(std::string_view record)>& keep, const std::function<bool()>& complete,
+    const std::function<bool(std::string_view record)>& keep,
+    const std::function<bool(files::File& replacement)>& complete,
     const std::function<void(files::File& original, int dir, const std::string& base)>& before) {
     long kept = 0;
     try {
@@ -253,8 +254,8 @@ std::optional<long> rewrite_records_if(
                     if (before_last_look) before_last_look();
                     if (copier.drain(in) == 0) break;
                 }
-                if (complete && !complete()) throw CalledOff{};
                 if (copier.flush(true)) out.sync();
+                if (complete && !complete(out)) throw CalledOff{};
                 kept = copier.kept();
             },
             true, before);

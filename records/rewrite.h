@@ -48,12 +48,14 @@ bool replace_file_if(const std::string& name, const std::string& scratch_name,
                      const std::function<bool(files::File& original)>& still);
 
 // The same, but `complete`, called under the lock once every record has been offered to
-// `keep` and before the new file takes the old one's place, may call the rewrite off by
-// returning false: the original is then left as it was, the scratch file goes, and the result
-// is none.
+// `keep` and the new file is written whole and flushed, before it takes the old one's place,
+// may call the rewrite off by returning false: the original is then left as it was, the
+// scratch file goes, and the result is none. It is given the new file (open for reading at
+// any offset), to learn what the rewrite leaves before any other writer can add to it.
 std::optional<long> rewrite_records_if(
     const std::string& name, const std::string& scratch_name, std::size_t record_size,
-    const std::function<bool(std::string_view record)>& keep, const std::function<bool()>& complete,
+    const std::function<bool(std::string_view record)>& keep,
+    const std::function<bool(files::File& replacement)>& complete,
     const std::function<void(files::File& original, int dir, const std::string& base)>& before =
         {});
 

@@ -18,9 +18,10 @@ JournalTurn* turn = nullptr;
 }  // namespace
 
 JournalTurn::JournalTurn() {
-    // A missing journal is made with the line: a turn that ends without one leaves no file.
+    // A missing journal is made now, so that its first line too is ordered by its lock; a
+    // turn that ends without a line deletes it again.
     try {
-        lock_ = records::JournalLock::existing();
+        lock_.emplace();
     } catch (const files::FileError& e) {
         error_ = e;
     }
@@ -28,6 +29,7 @@ JournalTurn::JournalTurn() {
 }
 
 JournalTurn::~JournalTurn() {
+    if (lock_) lock_->give_up();
     turn = nullptr;
 }
 

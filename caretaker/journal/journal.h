@@ -21,8 +21,8 @@ std::string label_text(std::string_view label);
 
 // The journal's turn for one change: declared before the change is written, it holds the
 // journal's lock until record_change appends the change's line (or it ends), so that the
-// lines stand in the order the changes were made. A journal that cannot be opened is told by
-// record_change. Turns do not nest. The first line of a new journal is appended without one.
+// lines stand in the order the changes were made, the first line of a new journal too. A
+// journal that cannot be opened is told by record_change. Turns do not nest.
 class JournalTurn {
   public:
     JournalTurn();

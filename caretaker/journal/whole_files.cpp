@@ -27,7 +27,7 @@ std::optional<records::Kept> keep_open_before_pass(const std::string& kind, file
 }
 
 void record_pass(const std::optional<records::Kept>& kept, const std::string& file,
-                 const std::string& what, bool changed) {
+                 const std::string& what, bool changed, const std::string& left) {
     if (kept && (!changed || kept->names.empty())) records::forget_kept(*kept);
     if (!changed) return;
     records::Change change;
@@ -37,12 +37,7 @@ void record_pass(const std::optional<records::Kept>& kept, const std::string& fi
         change.undoable = false;  // journaled all the same, without the means to undo it
     } else {
         change.kept = kept->folder;
-        try {
-            change.left = records::fingerprint_of(change.file);
-        } catch (const files::FileError& e) {
-            journal_failed(e);
-            return;
-        }
+        change.left = left;
     }
     record_change(change);
 }

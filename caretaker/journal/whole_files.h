@@ -19,9 +19,11 @@ std::optional<records::Kept> keep_open_before_pass(const std::string& kind, file
                                                    int dir, const std::string& base,
                                                    std::optional<files::FileError>& failed);
 // After the pass: journals `what` for the file kept (without an undo part when it could not be
-// kept), or, when the pass changed nothing, forgets what was kept.
+// kept), or, when the pass changed nothing, forgets what was kept. `left` is the fingerprint of
+// the file as the pass left it, taken under the pass's lock so that a write made after the pass
+// counts as a change since ("" for a file the pass left missing).
 void record_pass(const std::optional<records::Kept>& kept, const std::string& file,
-                 const std::string& what, bool changed);
+                 const std::string& what, bool changed, const std::string& left);
 
 // After the files kept have been deleted: journals `what` for `file` ("-" for several).
 void record_deletion(const records::Kept& kept, const std::string& file, const std::string& what);

@@ -7,6 +7,7 @@
 
 #include "caretaker/messages/profanity.h"
 #include "caretaker/messages/progress.h"
+#include "records/kept_files.h"
 #include "records/record_file.h"
 #include "records/text_line.h"
 
@@ -19,7 +20,7 @@ constexpr std::size_t block_lines = (1 << 20) / line_size;
 
 }  // namespace
 
-long filter_line_file(const std::string& name) {
+long filter_line_file(const std::string& name, std::string* left) {
     records::RecordFile file(name, line_size);
     const long n = file.count();
     ProgressBar bar;
@@ -45,6 +46,10 @@ long filter_line_file(const std::string& name) {
         }
     }
     if (changed > 0) file.sync();
+    if (left && changed > 0) {
+        const records::RecordFile::Locked locked = file.lock();
+        *left = records::fingerprint(locked.file);
+    }
     file.close();
     return changed;
 }

@@ -9,7 +9,9 @@
 
 namespace caretaker::messages {
 
-// Returns the number of lines changed.
-long filter_line_file(const std::string& name);
+// Returns the number of lines changed. With `left`, the fingerprint of the file as the pass
+// left it is put there, taken under the file's lock once the pass is flushed, so that a
+// write after the pass is not counted as the pass's own.
+long filter_line_file(const std::string& name, std::string* left = nullptr);
 
 }  // namespace caretaker::messages

@@ -173,8 +173,9 @@ void filter_profanity(LineEditorState& state) {
     draw_progress_box();
     const auto kept = keep_before_pass("filter", state.file_name, true);
     long masked = 0;
+    std::string left;
     try {
-        masked = filter_line_file(state.file_name);
+        masked = filter_line_file(state.file_name, kept && !kept->names.empty() ? &left : nullptr);
     } catch (...) {
         if (kept) records::forget_kept(*kept);
         throw;
@@ -182,7 +183,7 @@ void filter_profanity(LineEditorState& state) {
     record_pass(
         kept, state.file_name,
         "filter: " + std::to_string(masked) + (masked == 1 ? " line" : " lines") + " masked",
-        masked > 0);
+        masked > 0, left);
     kit::print_at(21, 52, 31, 4, " DONE ");
     kit::print_at(23, 38, 15, 4, " 100 % ");
     kit::wait_key();

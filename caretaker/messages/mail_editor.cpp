@@ -140,12 +140,19 @@ void pack_mail() {
     std::optional<records::Kept> kept;
     std::optional<files::FileError> not_kept;
     long left = 0;
+    // What the pack leaves, fingerprinted under its lock before the new file is in place: a
+    // message appended after that is a change since, which an undo must not drop.
+    std::string fingerprint;
     try {
-        left = records::rewrite_records(
+        left = *records::rewrite_records_if(
             mail_file, scratch_file, Mail::size,
             [&](std::string_view m) {
                 bar.show(pack_progress(++i, n));
                 return !records::is_blank(m.substr(Mail::to_offset, Mail::name_width));
+            },
+            [&](files::File& replacement) {
+                if (kept && !kept->names.empty()) fingerprint = records::fingerprint(replacement);
+                return true;
             },
             [&](files::File& original, int dir, const std::string& base) {
                 kept = keep_open_before_pass("pack", original, dir, base, not_kept);
@@ -158,7 +165,7 @@ void pack_mail() {
     record_pass(
         kept, mail_file,
         "pack: " + std::to_string(i - left) + " of " + std::to_string(i) + " messages dropped",
-        left != i);
+        left != i, fingerprint);
     bar.show(bar_length);
     kit::print_at(23, 38, 15, 4, " 100 %");
     kit::print_at(21, 46, 31, 4, " DONE ");

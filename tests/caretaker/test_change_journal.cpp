@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,6 +26,7 @@
 #include "caretaker/shell/module_setup.h"
 #include "caretaker/shell/sysop_variables.h"
 #include "files/file_error.h"
+#include "files/testing/seams.h"
 #include "records/character_file.h"
 #include "records/date.h"
 #include "util/mail_records.h"
@@ -491,30 +493,357 @@ TEST_F(ChangeJournal, AnUnwritableJournalLeavesTheChangeAndIsToldOnRow23) {
 }
 
 // The journal's turn is held from before a change until its line: another process's line,
-// appended meanwhile, waits for it and stands after it.
+// appended meanwhile, waits for it and stands after it, the first line of a new journal too. A
+// turn that ends without a line leaves no journal it made, and the line waiting goes to the
+// journal at the name, not to the one deleted.
 TEST_F(ChangeJournal, LinesStandInTheOrderTheChangesWereMade) {
-    const std::string first = "2027-01-04T15:30:02+01:00 sysop caretaker - - game reset:\n";
-    testutil::write_file(dir / "changes.log", first);
-    std::optional<caretaker::JournalTurn> turn(std::in_place);
+    const std::string first = "2027-01-04T15:30:02+01:00 sysop caretaker - - game reset:";
+    const struct {
+        const char* name;
+        bool journal_there;
+        bool our_line;
+    } cases[] = {
+        {"a journal there", true, true},
+        {"no journal yet", false, true},
+        {"no journal yet, the turn ends without a line", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "changes.log");
+        if (c.journal_there) testutil::write_file(dir / "changes.log", first + "\n");
+        std::optional<caretaker::JournalTurn> turn(std::in_place);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Another program: none of this one's open files (the turn's among them).
+            for (int fd = 3; fd < 1024; ++fd) close(fd);
+            records::Change other{"wall.dat", 2,  "added \"x\"", std::nullopt, line("x"),
+                                  "",         "", true};
+            records::append_journal("caretaker", other);
+            _exit(0);
+        }
+        const bool waits = testutil::someone_waits_for_lock(dir / "changes.log", 10);
+        if (c.our_line)
+            caretaker::record_change("player.dat", 1, "\"BOB\" removed", character("BOB", 1), "");
+        turn.reset();
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(waits) << "the other line did not wait for the turn";
+        std::vector<std::string> expected;
+        if (c.journal_there) expected.push_back(first);
+        if (c.our_line) expected.push_back(" player.dat 1 \"BOB\" removed #");
+        expected.push_back(" wall.dat 2 added \"x\" #");
+        const std::vector<std::string> lines = journal();
+        ASSERT_EQ(lines.size(), expected.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_NE(lines[i].find(expected[i]), std::string::npos) << lines[i];
+    }
+}
+
+// A turn that ends without a change leaves no journal behind.
+TEST_F(ChangeJournal, ATurnWithoutAChangeMakesNoJournal) {
+    { const caretaker::JournalTurn turn; }
+    EXPECT_FALSE(fs::exists(dir / "changes.log"));
+}
+
+// Another program appends to the game file without a lock (as the door game does) the moment
+// the pass lets its lock go: the fingerprint journaled is of what the pass left, so that the
+// appended record counts as a change since and the undo, which would drop it, is refused.
+namespace after_pass {
+
+const char* file = nullptr;
+bool after_rename = false;  // arm at the rename over `file`, else at a flush of `file`
+bool armed = false;
+std::string appended;
+
+bool names_file(int fd) {
+    char link[PATH_MAX];
+    const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link);
+    const std::string path(link, n > 0 ? static_cast<std::size_t>(n) : 0);
+    return path == (fs::current_path() / file).string();
+}
+
+void append_from_another_process() {
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
-        // Another program: none of this one's open files (the turn's among them).
+        const int fd = open(file, O_WRONLY | O_APPEND);
+        _exit(fd >= 0 && write(fd, appended.data(), appended.size()) ==
+                             static_cast<ssize_t>(appended.size())
+                  ? 0
+                  : 1);
+    }
+    int status = 1;
+    if (child < 0 || waitpid(child, &status, 0) != child || status != 0) std::abort();
+}
+
+int rename(int dir, const char* from, const char* to) {
+    const int rc = files::real_system_calls.rename(dir, from, to);
+    if (rc == 0 && after_rename && std::string(to) == file) armed = true;
+    return rc;
+}
+int fsync(int fd) {
+    if (!after_rename && names_file(fd)) armed = true;
+    return files::real_system_calls.fsync(fd);
+}
+int fdatasync(int fd) {
+    if (!after_rename && names_file(fd)) armed = true;
+    return files::real_system_calls.fdatasync(fd);
+}
+// The first close once armed is the pass's own file: its lock goes with it.
+int close(int fd) {
+    const int rc = files::real_system_calls.close(fd);
+    if (armed) {
+        armed = false;
+        append_from_another_process();
+    }
+    return rc;
+}
+
+}  // namespace after_pass
+
+TEST_F(ChangeJournal, AnUndoOfAPassKeepsWhatWasAppendedJustAfterIt) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string records;
+        std::function<void()> screen;
+        std::string keys;
+        bool after_rename;
+        std::string appended;
+    };
+    const std::vector<Case> cases = {
+        {"the mail pack", "mail.dat",
+         testutil::mail_record("ANN", "BOB", 'a') + testutil::mail_record("", "CY", 'b'),
+         caretaker::messages::mail_editor, "P ", true, testutil::mail_record("ED", "FAY", 'e')},
+        {"the filter pass", "wall.dat", line("-clean") + line("-what a load of shit"),
+         caretaker::messages::wall_editor, "F ", false, line("-appended after the pass")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "changes.log");
+        fs::remove_all(dir / "changes.d");
+        testutil::write_file(dir / c.file, c.records);
+        after_pass::file = c.file;
+        after_pass::after_rename = c.after_rename;
+        after_pass::armed = false;
+        after_pass::appended = c.appended;
+        const files::SystemCalls saved = files::system_calls;
+        files::system_calls.rename = after_pass::rename;
+        files::system_calls.fsync = after_pass::fsync;
+        files::system_calls.fdatasync = after_pass::fdatasync;
+        files::system_calls.close = after_pass::close;
+        testutil::run_screen(c.screen, c.keys);
+        files::system_calls = saved;
+        const std::string now = testutil::read_file(dir / c.file);
+        ASSERT_TRUE(now.ends_with(c.appended)) << "nothing was appended after the pass";
+
+        std::vector<std::string> printed, reported;
+        EXPECT_EQ(undo(1, printed, reported), 1);
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_TRUE(reported[0].ends_with("has changed since")) << reported[0];
+        EXPECT_EQ(testutil::read_file(dir / c.file), now);
+    }
+}
+
+// A second process changes the record (or appends to the file) in the moment between the
+// undo's look at it and the write that would put it back: the write's own check, under the
+// file's lock, refuses the undo and the second process's change stands.
+namespace during_undo {
+
+const char* file = nullptr;
+int at_lock = 0;  // the write lock on `file`, counted from 1, before which the other writes
+int locks = 0;
+std::int64_t offset = -1;  // where the other process writes; -1: appended
+std::string bytes;
+
+int lock(int fd, int cmd, struct flock* l) {
+    if ((cmd == F_OFD_SETLKW || cmd == F_OFD_SETLK || cmd == F_SETLKW || cmd == F_SETLK) &&
+        l->l_type == F_WRLCK && after_pass::names_file(fd) && ++locks == at_lock) {
+        const pid_t child = fork();
+        if (child == 0) {
+            // Its own open file description, its own lock, as another program's.
+            const int other = open(file, O_RDWR);
+            struct flock mine {};
+            mine.l_type = F_WRLCK;
+            mine.l_whence = SEEK_SET;
+            const off_t at = offset >= 0 ? offset : lseek(other, 0, SEEK_END);
+            _exit(other >= 0 && fcntl(other, F_OFD_SETLKW, &mine) == 0 &&
+                          pwrite(other, bytes.data(), bytes.size(), at) ==
+                              static_cast<ssize_t>(bytes.size()) &&
+                          fdatasync(other) == 0
+                      ? 0
+                      : 1);
+        }
+        int status = 1;
+        if (child < 0 || waitpid(child, &status, 0) != child || status != 0) std::abort();
+    }
+    return files::real_system_calls.lock(fd, cmd, l);
+}
+
+}  // namespace during_undo
+
+TEST_F(ChangeJournal, AnUndoIsRefusedWhenAnotherProcessChangesTheRecordMeanwhile) {
+    const std::string bob = character("BOB", 1);
+    const std::string mail =
+        testutil::mail_record("ANN", "BOB", 'a') + testutil::mail_record("", "CY", 'b');
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string contents;
+        std::function<void()> screen;
+        std::string keys;
+        int at_lock;
+        std::int64_t offset;
+        std::string bytes;
+        std::string refused;
+    };
+    const std::vector<Case> cases = {
+        // The undo holds the record (its first lock), then writes it back (its second).
+        {"a record edited", "player.dat", bob, caretaker::player_editor, "\r22222\r9000\r", 2, 69,
+         testutil::le32(5), "cannot undo: player.dat 1 \"BOB\" has changed since"},
+        {"the mail pack", "mail.dat", mail, caretaker::messages::mail_editor, "P ", 1, -1,
+         testutil::mail_record("ED", "FAY", 'e'),
+         "cannot undo: mail.dat - pack: 1 of 2 messages dropped has changed since"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "changes.log");
+        fs::remove_all(dir / "changes.d");
+        testutil::write_file(dir / c.file, c.contents);
+        testutil::run_screen(c.screen, c.keys);
+        ASSERT_EQ(journal().size(), 1u);
+        const std::string changed = testutil::read_file(dir / c.file);
+        ASSERT_NE(changed, c.contents);
+
+        after_pass::file = during_undo::file = c.file;
+        during_undo::at_lock = c.at_lock;
+        during_undo::locks = 0;
+        during_undo::offset = c.offset;
+        during_undo::bytes = c.bytes;
+        const files::SystemCalls saved = files::system_calls;
+        files::system_calls.lock = during_undo::lock;
+        std::vector<std::string> printed, reported;
+        const int status = undo(1, printed, reported);
+        files::system_calls = saved;
+        ASSERT_GE(during_undo::locks, c.at_lock) << "the other process never wrote";
+
+        std::string other = changed;
+        if (c.offset < 0)
+            other += c.bytes;
+        else
+            other.replace(static_cast<std::size_t>(c.offset), c.bytes.size(), c.bytes);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(reported, std::vector<std::string>{c.refused});
+        EXPECT_EQ(testutil::read_file(dir / c.file), other);
+        EXPECT_EQ(journal().size(), 1u) << "an undo journaled that was not made";
+    }
+}
+
+// Another caretaker journals a change of its own the moment an editor's change is on disk: its
+// line waits for the editor's, which holds the journal from before its change, so that the
+// lines stand in the order the changes became durable.
+namespace after_change {
+
+const char* file = nullptr;
+pid_t other = 0;
+bool waited = false;
+
+// Another program's line for a change of its own, as it would append it.
+void journal_from_another_process() {
+    other = fork();
+    if (other == 0) {
         for (int fd = 3; fd < 1024; ++fd) close(fd);
-        records::Change other{"wall.dat", 2, "added \"x\"", std::nullopt, line("x"), "", "", true};
-        records::append_journal("caretaker", other);
+        records::Change c{"wall.dat", 9, "added \"x\"", std::nullopt, line("x"), "", "", true};
+        records::append_journal("caretaker", c);
         _exit(0);
     }
-    ASSERT_TRUE(testutil::someone_waits_for_lock(dir / "changes.log", 10));
-    caretaker::record_change("player.dat", 1, "\"BOB\" removed", character("BOB", 1), "");
-    turn.reset();
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_EQ(status, 0);
-    const std::vector<std::string> lines = journal();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_NE(lines[1].find(" player.dat 1 \"BOB\" removed #"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find(" wall.dat 2 added \"x\" #"), std::string::npos) << lines[2];
+    // Until it waits for the journal's lock, or has written its line without waiting.
+    for (int i = 0; i < 500; ++i) {
+        if (testutil::someone_waits_for_lock("changes.log", 0.02)) {
+            waited = true;
+            return;
+        }
+        int status = 0;
+        if (waitpid(other, &status, WNOHANG) == other) {
+            other = 0;
+            return;
+        }
+    }
+}
+
+void on_change() {
+    if (file == nullptr || other != 0 || waited) return;
+    journal_from_another_process();
+}
+
+int fsync(int fd) {
+    const int rc = files::real_system_calls.fsync(fd);
+    if (file && after_pass::names_file(fd)) on_change();
+    return rc;
+}
+int fdatasync(int fd) {
+    const int rc = files::real_system_calls.fdatasync(fd);
+    if (file && after_pass::names_file(fd)) on_change();
+    return rc;
+}
+int rename(int dir, const char* from, const char* to) {
+    const int rc = files::real_system_calls.rename(dir, from, to);
+    if (rc == 0 && file && std::string(to) == file) on_change();
+    return rc;
+}
+
+}  // namespace after_change
+
+TEST_F(ChangeJournal, AnEditorsLineStandsBeforeALineOfAChangeMadeAfterIt) {
+    const std::string bob = character("BOB", 1), ann = character("ANN", 2);
+    const std::string twin = monster("Twin", 1);
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string contents;
+        std::function<void()> screen;
+        std::string keys;
+        std::string what;
+    };
+    const std::vector<Case> cases = {
+        {"a number edited", "player.dat", bob, caretaker::player_editor, "\r22222\r9000\r",
+         " player.dat 1 \"BOB\" Gold on hand: 100 -> 9000 #"},
+        {"a character removed", "player.dat", bob + ann, caretaker::player_editor, "dy",
+         " player.dat 1 \"BOB\" removed #"},
+        {"a line added", "wall.dat", line("-first"), caretaker::messages::wall_editor,
+         "Aa line of twenty and more\r", " wall.dat 2 added \"a line of twenty and more\" #"},
+        {"a line replaced", "wall.dat", line("-old wall line"), caretaker::messages::wall_editor,
+         "Ea replacement of twenty\r",
+         " wall.dat 1 replaced \"-old wall line\" with \"-a replacement of twenty\" #"},
+        {"a monster's level", "monster.dat", twin, caretaker::ruling_monster_editor, "\r\r2\r",
+         " monster.dat 1 \"Twin\" Level: 8 -> 9 #"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "changes.log");
+        testutil::write_file(dir / c.file, c.contents);
+        after_pass::file = after_change::file = c.file;
+        after_change::other = 0;
+        after_change::waited = false;
+        const files::SystemCalls saved = files::system_calls;
+        files::system_calls.fsync = after_change::fsync;
+        files::system_calls.fdatasync = after_change::fdatasync;
+        files::system_calls.rename = after_change::rename;
+        testutil::run_screen(c.screen, c.keys);
+        files::system_calls = saved;
+        after_change::file = nullptr;
+        if (after_change::other > 0) {
+            int status = 0;
+            ASSERT_EQ(waitpid(after_change::other, &status, 0), after_change::other);
+            EXPECT_EQ(status, 0);
+        }
+        EXPECT_TRUE(after_change::waited) << "the other line did not wait for the editor's";
+        const std::vector<std::string> lines = journal();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_NE(lines[0].find(c.what), std::string::npos) << lines[0];
+        EXPECT_NE(lines[1].find(" wall.dat 9 added \"x\" #"), std::string::npos) << lines[1];
+    }
 }
 
 }  // namespace
