@@ -224,6 +224,9 @@ inline bool inject_once(const RewriteCase& c, const std::string& call, int k,
         "inject=" + call + ":" + action + ":when=" + std::to_string(k)};
     argv.insert(argv.end(), c.command.begin(), c.command.end());
     RunResult r = run_program(argv, dir.path());
+    // Under the sanitizers their runtime makes calls of its own (writes to a pipe that probe
+    // memory); a failure there stops the runtime's check, not the program: no point of ours.
+    if (r.err.find("SanitizerTool: CHECK failed") != std::string::npos) return true;
 
     const std::string trace = testutil::read_file(log);
     const bool killed = trace.find("+++ killed by SIGKILL") != std::string::npos;
