@@ -14,6 +14,7 @@
 #include "records/text_line.h"
 #include "util/day_files.h"
 #include "util/pty.h"
+#include "util/record_bytes.h"
 #include "util/required.h"
 #include "util/run_program.h"
 #include "util/temp_dir.h"
@@ -77,7 +78,7 @@ TEST(ReadOnlyFiles, EveryWriteEndsCaretakerAndLeavesTheFile) {
         // A wall line for the filter to mask.
         testutil::write_file(dir / "wall.dat",
                              testutil::read_file(dir / "wall.dat") +
-                                 records::fixed_text("What a load of shit this is", 75));
+                                 testutil::padded("What a load of shit this is", 75));
         ASSERT_EQ(chown(dir.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
         for (const auto& e : fs::directory_iterator(dir.path())) {
             ASSERT_EQ(chown(e.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);

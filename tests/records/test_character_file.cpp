@@ -5,6 +5,7 @@
 
 #include "records/character_file.h"
 #include "records/field.h"
+#include "util/record_bytes.h"
 #include "util/record_layouts.h"
 #include "util/temp_dir.h"
 
@@ -46,9 +47,9 @@ TEST_F(CharacterFileTest, FindByFullName) {
         std::string name;
         long number;  // 0: not found
     } cases[] = {
-        {fixed_text("BOB", 25), 2},  // the first BOB, not BOBBY, not the later BOB
-        {"BOB", 2},                  // a shorter text is taken as its 25-character field
-        {fixed_text("BOBBY", 25), 1},
+        {testutil::padded("BOB", 25), 2},  // the first BOB, not BOBBY, not the later BOB
+        {"BOB", 2},                        // a shorter text is taken as its 25-character field
+        {testutil::padded("BOBBY", 25), 1},
         {"BO", 0},
         {" BOB", 0},
         {"ann", 0},

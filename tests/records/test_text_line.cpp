@@ -34,11 +34,12 @@ TEST_F(TextLineTest, DayFileName) {
         set_fixed_date(c.date);
         EXPECT_EQ(day_file_name(), c.name) << c.date;
     }
-    for (int d = 1; d <= 31; ++d) {
-        const std::string name = day_file_name(d);
-        EXPECT_EQ(name.size(), 6u) << "no name without its leading zero";
-        EXPECT_EQ(std::stoi(name), d);
-    }
+    const struct {
+        int day;
+        const char* name;
+    } days[] = {{1, "01.dat"},  {7, "07.dat"},  {9, "09.dat"},  {10, "10.dat"},
+                {12, "12.dat"}, {28, "28.dat"}, {30, "30.dat"}, {31, "31.dat"}};
+    for (const auto& d : days) EXPECT_EQ(day_file_name(d.day), d.name) << d.day;
 }
 
 // Today's date and day file by the local clock, read here through the C library (taken again
