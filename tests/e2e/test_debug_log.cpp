@@ -18,6 +18,7 @@
 
 #include "records/character.h"
 #include "records/monster.h"
+#include "util/file_watch.h"
 #include "util/lock_holder.h"
 #include "util/mail_records.h"
 #include "util/morvakia_support.h"
@@ -83,12 +84,7 @@ std::string all_of(const fs::path& log) {
 
 // Waits until the log holds `text`, or the deadline passes.
 bool log_holds(const fs::path& log, const std::string& text, std::chrono::seconds within) {
-    const auto give_up = std::chrono::steady_clock::now() + within;
-    while (std::chrono::steady_clock::now() < give_up) {
-        if (fs::exists(log) && read_file(log).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
+    return testutil::file_comes_to_hold(log, text, static_cast<double>(within.count()));
 }
 
 // ORVANE_DEBUG_LOG set for the runs of one test, unset after.

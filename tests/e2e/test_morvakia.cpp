@@ -25,6 +25,7 @@
 #include "util/file_watch.h"
 #include "util/loopback.h"
 #include "util/morvakia_support.h"
+#include "util/processes.h"
 #include "util/pty.h"
 #include "util/record_layouts.h"
 #include "util/required.h"
@@ -198,16 +199,13 @@ TEST_F(Module, ResetConnectionHandsTheCharacterBackAndExitsCleanly) {
     }
     EXPECT_NE(shown.find("accept the mission"), std::string::npos);
     testutil::reset_and_close(caller);
-    int status = 0;
-    pid_t ended = 0;
-    for (int i = 0; i < 50 && (ended = waitpid(pid, &status, WNOHANG)) == 0; ++i)
-        std::this_thread::sleep_for(100ms);
-    if (ended != pid) {
+    const std::optional<int> status = testutil::wait_program_for(pid, 5);
+    if (!status) {
         kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+        waitpid(pid, nullptr, 0);
         FAIL() << "still running after the connection was reset";
     }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     c.status = 0;
     EXPECT_EQ(read_file(dir / "pl2.dat"), testutil::character_bytes(c));
 }
@@ -367,7 +365,7 @@ class StalledCaller : public Module {
         p->stop_reading();
         EXPECT_GT(p->fill_output(), 0u);
         p->signal(SIGWINCH);  // a full redraw, which the terminal cannot take
-        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(testutil::waits_to_write(p->pid(), 5)) << "never held up by the output";
         EXPECT_FALSE(p->wait(0ms)) << "ended before it was held up";
         return p;
     }

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "util/ending_signals.h"
+#include "util/processes.h"
 #include "util/pty.h"
 #include "util/required.h"
 #include "util/syscall_count.h"
@@ -152,9 +153,9 @@ TEST_F(TerminalFaults, SignalsRestoreTheSettings) {
 }
 
 // A sysop's terminal that has stopped taking output (a frozen connection): its queue is full
-// and caretaker is held up presenting a redraw (a resize, 300 ms before the signal). A
-// termination signal, a hang-up and Ctrl-C's signal still end it at once, of that signal,
-// with the settings put back; the farewell is dropped rather than waited for.
+// and caretaker is held up presenting a redraw (a resize, seen waiting for room to write before the
+// signal). A termination signal, a hang-up and Ctrl-C's signal still end it at once, of that
+// signal, with the settings put back; the farewell is dropped rather than waited for.
 TEST_F(TerminalFaults, SignalsEndItWhileTheTerminalTakesNoOutput) {
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(sig));
@@ -162,7 +163,7 @@ TEST_F(TerminalFaults, SignalsEndItWhileTheTerminalTakesNoOutput) {
         p->stop_reading();
         EXPECT_GT(p->fill_output(), 0u);
         p->signal(SIGWINCH);  // a full redraw, which the terminal cannot take
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(testutil::waits_to_write(p->pid(), 5)) << "never held up by the output";
         ASSERT_FALSE(p->wait(0ms)) << "ended before the signal";
         const auto signalled = std::chrono::steady_clock::now();
         p->signal(sig);
@@ -291,7 +292,14 @@ TEST_F(TerminalFaults, KeysOfASlowLinkAreWaitedFor) {
         auto p = start(probe);
         ASSERT_TRUE(p->read_until("probe", 5s));
         for (std::size_t i = 0; i < c.parts.size(); ++i) {
-            if (i > 0) std::this_thread::sleep_for(c.gap);  // the link's delay itself
+            if (i > 0) {
+                // The gap runs from when the program has read the bytes before it.
+                const auto give_up = std::chrono::steady_clock::now() + 5s;
+                while (p->unread_input() != 0 && std::chrono::steady_clock::now() < give_up)
+                    std::this_thread::sleep_for(1ms);
+                ASSERT_EQ(p->unread_input(), 0) << "the program never read the first part";
+                std::this_thread::sleep_for(c.gap);  // the link's delay itself
+            }
             p->write(c.parts[i]);
         }
         p->write("q");

@@ -28,4 +28,8 @@ class FileWrites {
     bool modified_ = false;  // written since the last close
 };
 
+// Whether the file `path` comes to hold `text` within `seconds`: looked at again each time its
+// directory tells (through inotify) of a change, never on a timer.
+bool file_comes_to_hold(const std::filesystem::path& path, const std::string& text, double seconds);
+
 }  // namespace testutil

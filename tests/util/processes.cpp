@@ -1,8 +1,10 @@
 #include "util/processes.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +58,58 @@ bool lock_waiters_reach(const std::filesystem::path& path, int count, double sec
                 ++waiters;
         if (waiters >= count) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+std::optional<int> wait_program_for(pid_t pid, double seconds) {
+    const int handle = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (handle >= 0) {
+        pollfd ended{handle, POLLIN, 0};
+        const int ready = poll(&ended, 1, static_cast<int>(seconds * 1000));
+        close(handle);
+        if (ready == 0) return std::nullopt;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, handle >= 0 ? 0 : WNOHANG) != pid) return std::nullopt;
+    return status;
+}
+
+namespace {
+
+// Whether `pid` is blocked in poll() or ppoll() now with POLLOUT asked of a descriptor.
+bool in_poll_for_output(pid_t pid) {
+    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string fds_text, count_text;
+    if (!(call >> number >> fds_text >> count_text)) return false;
+    bool polling = number == SYS_ppoll;
+#ifdef SYS_poll
+    polling = polling || number == SYS_poll;
+#endif
+    if (!polling) return false;
+    const unsigned long fds = std::stoul(fds_text, nullptr, 16);
+    const unsigned long count = std::stoul(count_text, nullptr, 16);
+    if (count == 0 || count > 64) return false;
+    const int memory = open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY);
+    if (memory < 0) return false;
+    std::vector<pollfd> asked(count);
+    const ssize_t got =
+        pread(memory, asked.data(), count * sizeof(pollfd), static_cast<off_t>(fds));
+    close(memory);
+    if (got != static_cast<ssize_t>(count * sizeof(pollfd))) return false;
+    for (const pollfd& p : asked)
+        if (p.events & POLLOUT) return true;
+    return false;
+}
+
+}  // namespace
+
+bool waits_to_write(pid_t pid, double seconds) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < give_up) {
+        if (in_poll_for_output(pid)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return false;
 }

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,12 @@ int wait_program(pid_t pid);
 bool someone_waits_for_lock(const std::filesystem::path& path, double seconds);
 // Whether `count` or more lock waits on the file `path` names are seen at once within `seconds`.
 bool lock_waiters_reach(const std::filesystem::path& path, int count, double seconds);
+
+// Waits up to `seconds` for `pid` (a child) to end, blocked on the process itself (a pidfd),
+// and reaps it; its wait status, or none when it still runs.
+std::optional<int> wait_program_for(pid_t pid, double seconds);
+// Whether `pid` comes, within `seconds`, to be blocked in poll() waiting for room to write
+// (POLLOUT asked of one of its descriptors), as read from /proc/PID/syscall and its memory.
+bool waits_to_write(pid_t pid, double seconds);
 
 }  // namespace testutil

@@ -147,7 +147,10 @@ size_t PtyProcess::fill_output() {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
-            break;  // EAGAIN: the queue is full
+            // EAGAIN: the queue is full for now. The kernel moves what was written on to the
+            // master's side a moment later and makes room again; full means no room comes.
+            pollfd room{slave_, POLLOUT, 0};
+            if (poll(&room, 1, 100) <= 0) break;
         }
     }
     fcntl(slave_, F_SETFL, flags);
@@ -206,6 +209,11 @@ void PtyProcess::close_master() {
 
 void PtyProcess::signal(int sig) {
     if (kill(pid_, sig) != 0) fail("kill");
+}
+
+int PtyProcess::unread_input() const {
+    int queued = -1;
+    return ioctl(slave_, TIOCINQ, &queued) == 0 ? queued : -1;
 }
 
 std::optional<int> PtyProcess::wait(std::chrono::milliseconds timeout) {

@@ -48,6 +48,8 @@ class PtyProcess {
     // The settings the terminal had before the program started.
     const termios& settings_before() const { return before_; }
     // A new window size; the program gets SIGWINCH.
+    // The bytes written to the program that it has not read yet (its terminal's input queue).
+    int unread_input() const;
     void resize(int rows, int cols);
     void close_master();
     void signal(int sig);
