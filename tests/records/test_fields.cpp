@@ -130,10 +130,10 @@ TEST(Mail, FieldsAtTheirOffsets) {
     m.from = "BERT";
     m.lines[5] = "last";
     std::string out = m.encode();
-    EXPECT_EQ(out.substr(0, 25), fixed_text("ANNA", 25));
-    EXPECT_EQ(out.substr(25, 25), fixed_text("BERT", 25));
-    EXPECT_EQ(out.substr(425), fixed_text("last", 75));
-    EXPECT_EQ(Mail::decode(out).lines[5], fixed_text("last", 75));
+    EXPECT_EQ(out.substr(0, 25), "ANNA" + std::string(21, ' '));
+    EXPECT_EQ(out.substr(25, 25), "BERT" + std::string(21, ' '));
+    EXPECT_EQ(out.substr(425), "last" + std::string(71, ' '));
+    EXPECT_EQ(Mail::decode(out).lines[5], "last" + std::string(71, ' '));
 }
 
 TEST(ModuleEntry, NameThenDescription) {
