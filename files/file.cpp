@@ -50,7 +50,7 @@ int open_resolved(const Resolved& r, const std::string& shown, int flags, mode_t
     // A directory cannot be opened for writing, as open(2) says.
     if (!directory && S_ISDIR(r.status.st_mode) && (flags & O_ACCMODE) != O_RDONLY)
         throw FileError(shown, EISDIR);
-    if (!directory && !S_ISREG(r.status.st_mode)) throw FileError(shown, "is not a regular file");
+    if (!directory && !S_ISREG(r.status.st_mode)) throw NotRegularFile(shown);
     const int fd = open_retrying(r.dir(), r.base, flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, mode);
     if (fd < 0) {
         if (errno == ENOENT || errno == ELOOP) return -1;

@@ -15,7 +15,6 @@ class FileError : public std::runtime_error {
     const std::string& name() const { return name_; }
     int error() const { return error_; }
     // The REASON part of what().
-    const std::string& reason() const { return reason_; }
     // The same failure told of the file by another of its names.
     FileError renamed(const std::string& name) const { return FileError(name, error_, reason_); }
 
@@ -26,6 +25,13 @@ class FileError : public std::runtime_error {
     std::string name_;
     int error_;
     std::string reason_;
+};
+
+// What is at the name is not a regular file (a FIFO, a device, a directory where a file was
+// asked for): "NAME: is not a regular file".
+class NotRegularFile : public FileError {
+  public:
+    explicit NotRegularFile(const std::string& name) : FileError(name, "is not a regular file") {}
 };
 
 }  // namespace files

@@ -118,7 +118,7 @@ bool remove_small_return_file(const std::string& name) {
         if (errno == ENOENT) return true;
         throw files::FileError(name, errno);
     }
-    if (!S_ISREG(status.st_mode)) throw files::FileError(name, "is not a regular file");
+    if (!S_ISREG(status.st_mode)) throw files::NotRegularFile(name);
     if (status.st_size >= 2 * static_cast<off_t>(records::Character::size)) return false;
     if (unlink(name.c_str()) == 0 || errno == ENOENT) return true;
     if (errno == EPERM || errno == EACCES) return false;

@@ -52,10 +52,8 @@ std::optional<files::File> open_sysop_file() {
     const std::string name = files::resolve_name(sysop_file);
     try {
         return files::File::open_if_there(name, O_RDONLY);
-    } catch (const files::FileError& e) {
-        if (e.error() == 0 && e.reason() == "is not a regular file")
-            throw files::FileError(name, "holds no number");
-        throw;
+    } catch (const files::NotRegularFile&) {
+        throw files::FileError(name, "holds no number");
     }
 }
 
