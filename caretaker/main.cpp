@@ -52,8 +52,7 @@ int report(const std::string& what) {
 }
 
 int usage_error(const std::string& message) {
-    report(message);
-    std::fputs(files::try_help("caretaker").c_str(), stderr);
+    std::fputs(files::usage_error_text("caretaker", message).c_str(), stderr);
     return 2;
 }
 

@@ -1,5 +1,7 @@
 #include "files/command_line.h"
 
+#include "files/printable.h"
+
 namespace files {
 
 namespace {
@@ -56,8 +58,9 @@ CommandLine read_command_line(int argc, char** argv, std::initializer_list<Optio
     return line;
 }
 
-std::string try_help(std::string_view program) {
-    return "Try '" + std::string(program) + " --help' for more information.\n";
+std::string usage_error_text(std::string_view program, const std::string& message) {
+    const std::string name(program);
+    return name + ": " + printable(message) + "\nTry '" + name + " --help' for more information.\n";
 }
 
 std::string version_text(std::string_view program) {

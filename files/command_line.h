@@ -26,8 +26,9 @@ struct CommandLine {
 // Reads argv[1] to argv[argc - 1]. None of the options takes a value.
 CommandLine read_command_line(int argc, char** argv, std::initializer_list<OptionName> known);
 
-// The line after a usage error: "Try 'PROGRAM --help' for more information.\n".
-std::string try_help(std::string_view program);
+// A usage error as told on stderr: "PROGRAM: MESSAGE" (control bytes escaped), then
+// "Try 'PROGRAM --help' for more information.", each a line.
+std::string usage_error_text(std::string_view program, const std::string& message);
 
 // The text of --version: "PROGRAM (Orvane companion programs) VERSION", the copyright line
 // of the licence and "License: MIT", one a line.

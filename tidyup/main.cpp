@@ -42,7 +42,7 @@ void tell_error(const std::string& message) {
 }
 
 int usage_error(const std::string& message) {
-    std::cerr << "tidyup: " << files::printable(message) << '\n' << files::try_help("tidyup");
+    std::cerr << files::usage_error_text("tidyup", message);
     return 2;
 }
 
